@@ -1,0 +1,27 @@
+#pragma once
+// The program's one number format: decimal comma, thousands point, whatever the
+// user's locale. Every conversion between numbers and text goes through here.
+#include <QString>
+#include <optional>
+
+namespace numfmt {
+
+// Shortest form with at most 15 significant digits, no trailing zeros, no
+// thousands separator: 23.5 -> "23,5", 4000 -> "4000", -1.5 -> "-1,5".
+QString formatGeneral(double value);
+
+// Exactly `decimals` decimals with thousands points: 2500 -> "2.500,0" (1 decimal).
+QString formatFixed(double value, int decimals);
+
+// Reads a number written with a decimal comma; "." is accepted as thousands
+// separator only where it groups digits by three. Leading and trailing blanks and
+// control characters are ignored. Returns nothing for text that is not a number.
+std::optional<double> parseNumber(const QString& text);
+
+// Reads a whole number (optional sign, decimal digits, blanks around ignored).
+std::optional<qint64> parseInteger(const QString& text);
+
+// Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+qint64 roundHalfEven(double value);
+
+} // namespace numfmt
