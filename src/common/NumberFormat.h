@@ -13,9 +13,9 @@ QString formatGeneral(double value);
 // Exactly `decimals` decimals with thousands points: 2500 -> "2.500,0" (1 decimal).
 QString formatFixed(double value, int decimals);
 
-// Reads a number written with a decimal comma; "." is accepted as thousands
-// separator only where it groups digits by three. Leading and trailing blanks and
-// control characters are ignored. Returns nothing for text that is not a number.
+// Reads a number written with a decimal comma (optional sign, optional exponent).
+// Leading and trailing blanks and control characters are ignored. A "." is never
+// part of a number here. Returns nothing for text that is not a number.
 std::optional<double> parseNumber(const QString& text);
 
 // Reads a whole number (optional sign, decimal digits, blanks around ignored).

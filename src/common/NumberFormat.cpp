@@ -1,0 +1,112 @@
+#include "NumberFormat.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace numfmt {
+
+namespace {
+
+QString withDecimalComma(const char* text)
+{
+    QString s = QString::fromLatin1(text);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+bool isTrimmable(QChar c)
+{
+    return c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+QString trimmed(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmable(text.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmable(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+QString formatGeneral(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0"); // also for -0.0
+    if (!std::isfinite(value))
+        return std::isnan(value) ? QStringLiteral("NAN") : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    QString s = withDecimalComma(buffer);
+    s.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return s;
+}
+
+QString formatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return formatGeneral(value);
+    decimals = qBound(0, decimals, 18);
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    QString s = QString::fromLatin1(buffer);
+    QString sign;
+    if (s.startsWith(QLatin1Char('-'))) {
+        s.remove(0, 1);
+        // A value that rounds to zero is written without a sign.
+        if (s.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            sign = QStringLiteral("-");
+    }
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? s : s.left(dot);
+    const QString fraction = dot < 0 ? QString() : s.mid(dot + 1);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char('.'));
+    return sign + whole + (fraction.isEmpty() ? QString() : QStringLiteral(",") + fraction);
+}
+
+std::optional<double> parseNumber(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
+    QString s = trimmed(text);
+    if (!pattern.match(s).hasMatch())
+        return std::nullopt;
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = s.toDouble(&ok); // QString::toDouble is locale-independent ("C")
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> parseInteger(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?\\d+$"));
+    const QString s = trimmed(text);
+    if (!pattern.match(s).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = s.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+qint64 roundHalfEven(double value)
+{
+    // The default floating-point rounding mode is round-to-nearest, ties to even.
+    const double r = std::nearbyint(value);
+    if (r >= 9.2233720368547758e18)
+        return std::numeric_limits<qint64>::max();
+    if (r <= -9.2233720368547758e18)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(r);
+}
+
+} // namespace numfmt
