@@ -1,0 +1,118 @@
+#include "protocol/ReplyChecks.h"
+
+#include "common/HexDump.h"
+#include "common/ResourceStrings.h"
+#include "protocol/Crc16.h"
+
+namespace protocol {
+
+namespace {
+
+constexpr int kCrcFirst = 4;
+constexpr int kCrcLow = 36;
+constexpr int kCrcHigh = 37;
+// The dump after a CRC failure shows more than the covered bytes, so that a
+// shifted frame can be recognised in the log.
+constexpr int kCrcDumpLast = 58;
+
+ReplyCheck fail(ReplyCheck check, ReplyFailure failure, const QString& logLine, const QString& text)
+{
+    check.ok = false;
+    check.failure = failure;
+    check.logLines << logLine;
+    check.failureText = text;
+    return check;
+}
+
+} // namespace
+
+ReplyKind classifyReply(const TUsbReport& report)
+{
+    if (report[pos::Start] != kReplyStart)
+        return ReplyKind::NotAReply;
+    switch (report[pos::Letter]) {
+    case letter::ConfigRead:
+        return ReplyKind::ConfigRead;
+    case letter::ConfigWritten:
+        return ReplyKind::ConfigWritten;
+    case letter::Measurement:
+        return ReplyKind::Measurement;
+    case letter::Error:
+    case letter::CrcOrUnknownError:
+        return ReplyKind::Error;
+    default:
+        return ReplyKind::Other;
+    }
+}
+
+ReplyCheck checkConfigReply(const TUsbReport& reply)
+{
+    ReplyCheck check;
+    check.logLines << (reply[pos::Letter] == letter::ConfigRead ? QStringLiteral("Config lesen empfangen")
+                                                                : QStringLiteral("Config Senden empfangen"));
+
+    const int length = reply[pos::Length];
+    if (length != kConfigReplyLength)
+        return fail(check, ReplyFailure::Length,
+                    QStringLiteral("Länge NOK: Erwartet 37, empfangen: ") + QString::number(length),
+                    rs::rslangenotok() + QString::number(length));
+    check.logLines << QStringLiteral("Länge OK");
+
+    if (reply[pos::DeviceType] != kDeviceType)
+        return fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"),
+                    rs::rsfalschemesszelle());
+    check.logLines << QStringLiteral("Gerätetyp OK");
+
+    if (reply[pos::Version] != kProtocolVersion)
+        return fail(check, ReplyFailure::Version, QStringLiteral("Version NOK"), rs::rsversionskonflikt());
+    check.logLines << QStringLiteral("Version OK");
+
+    if (Crc16(reply.data() + kCrcFirst, kCrcHigh - kCrcFirst + 1) != 0) {
+        const quint16 expected = Crc16(reply.data() + kCrcFirst, kCrcLow - kCrcFirst);
+        const quint16 received = static_cast<quint16>(reply[kCrcHigh] * 256 + reply[kCrcLow]);
+        check.ok = false;
+        check.failure = ReplyFailure::Crc;
+        check.logLines << QStringLiteral("!!! CRC Fehler !!!")
+                       << QStringLiteral("CRC Soll: ") + hexdump::hex4(expected)
+                       << QStringLiteral("CRC Empfangen: ") + hexdump::hex4(received)
+                       << hexdump::hexStringLine(reply.slice(kCrcFirst, kCrcDumpLast));
+        check.failureText = rs::rscrc1() + QLatin1Char('\r') + rs::rscrc2() + hexdump::hex4(expected) +
+                            QLatin1Char('\r') + rs::rscrc3() + hexdump::hex4(received);
+        return check;
+    }
+    check.logLines << QStringLiteral("CRC OK:");
+    check.ok = true;
+    return check;
+}
+
+ReplyCheck checkErrorReply(const TUsbReport& reply)
+{
+    const QString again = QLatin1Char('\r') + rs::rserneutsenden();
+    if (reply[pos::Letter] == letter::Error)
+        return fail({}, ReplyFailure::CommunicationError, rs::rskommunikationsfehler(),
+                    rs::rskommunikationsfehler() + again);
+    if (reply[4] == 'R' && reply[5] == 'C')
+        return fail({}, ReplyFailure::ReceiverCrcError,
+                    QStringLiteral("Übertragungsproblem / CRC Fehler auf der Empfängerseite"),
+                    rs::rscrc() + again);
+    return fail({}, ReplyFailure::UnknownError, QStringLiteral("Fehler unbekannt"),
+                rs::rskommunikationsfehler() + again);
+}
+
+ReplyCheck checkMeasurementHeader(const TUsbReport& reply)
+{
+    ReplyCheck check;
+    check.logLines << QStringLiteral("Messdaten empfangen");
+    const int length = reply[pos::Length];
+    if (length != kMeasurementReplyLength)
+        return fail(check, ReplyFailure::Length,
+                    QStringLiteral("Länge NOK: Erwartet 29, empfangen: ") + QString::number(length), {});
+    if (reply[pos::DeviceType] != kDeviceType)
+        return fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"), {});
+    if (reply[pos::Version] != kProtocolVersion)
+        return fail(check, ReplyFailure::Version, QStringLiteral("Version NOK"), {});
+    check.ok = true;
+    return check;
+}
+
+} // namespace protocol

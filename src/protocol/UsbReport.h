@@ -1,0 +1,98 @@
+#pragma once
+// One 64-byte report as the transmitter sees it (no HID report number), and the
+// fixed bytes every request and reply shares.
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace protocol {
+
+inline constexpr int kReportSize = 64;
+// What goes to the HID write: report number 0, then all 64 report bytes.
+inline constexpr int kSendBufferSize = kReportSize + 1;
+
+inline constexpr quint8 kRequestStart = 'B';
+inline constexpr quint8 kReplyStart = 'C';
+inline constexpr quint8 kDeviceType = 3;
+inline constexpr quint8 kProtocolVersion = 1;
+
+// Reply letters in byte 3.
+namespace letter {
+inline constexpr quint8 ConfigRead = 'S';
+inline constexpr quint8 ConfigWritten = 's';
+inline constexpr quint8 Measurement = 'M';
+inline constexpr quint8 Error = 'E';
+inline constexpr quint8 CrcOrUnknownError = 'C';
+} // namespace letter
+
+// Header positions of a reply.
+namespace pos {
+inline constexpr int Start = 0;
+inline constexpr int Length = 1;
+inline constexpr int DeviceType = 2;
+inline constexpr int Letter = 3;
+inline constexpr int Version = 4;
+} // namespace pos
+
+struct TUsbReport {
+    std::array<quint8, kReportSize> bytes{};
+
+    quint8 operator[](int index) const { return bytes[static_cast<std::size_t>(index)]; }
+    quint8& operator[](int index) { return bytes[static_cast<std::size_t>(index)]; }
+    bool operator==(const TUsbReport&) const = default;
+
+    const quint8* data() const { return bytes.data(); }
+    quint8* data() { return bytes.data(); }
+
+    // A shorter source is padded with zeros, a longer one cut at 64 bytes.
+    static TUsbReport fromData(const void* source, std::size_t length)
+    {
+        TUsbReport report;
+        const auto* in = static_cast<const quint8*>(source);
+        std::copy_n(in, std::min<std::size_t>(length, kReportSize), report.bytes.begin());
+        return report;
+    }
+    static TUsbReport fromByteArray(const QByteArray& source)
+    {
+        return fromData(source.constData(), static_cast<std::size_t>(source.size()));
+    }
+    // The report bytes of a send buffer, leaving out its report number.
+    static TUsbReport fromSendBuffer(const QByteArray& buffer)
+    {
+        return buffer.isEmpty() ? TUsbReport{} : fromByteArray(buffer.mid(1));
+    }
+
+    QByteArray toByteArray() const
+    {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), kReportSize);
+    }
+    // Bytes first..last inclusive, as the log and the CRC want them.
+    QByteArray slice(int first, int last) const
+    {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()) + first, last - first + 1);
+    }
+
+    quint16 u16(int at) const { return static_cast<quint16>((*this)[at] | ((*this)[at + 1] << 8)); }
+    quint32 u32(int at) const
+    {
+        return quint32((*this)[at]) | (quint32((*this)[at + 1]) << 8) | (quint32((*this)[at + 2]) << 16) |
+               (quint32((*this)[at + 3]) << 24);
+    }
+    qint32 s32(int at) const { return static_cast<qint32>(u32(at)); }
+
+    void putU16(int at, quint16 value)
+    {
+        (*this)[at] = static_cast<quint8>(value);
+        (*this)[at + 1] = static_cast<quint8>(value >> 8);
+    }
+    void putU32(int at, quint32 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            (*this)[at + i] = static_cast<quint8>(value >> (8 * i));
+    }
+};
+
+} // namespace protocol
