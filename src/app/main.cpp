@@ -1,6 +1,50 @@
+// Program start: the HID library first, then the windows in their order, the
+// event loop, and the HID library released only after every window is gone.
+#include "AppOptions.h"
+#include "TForm1.h"
+#include "hid/HidapiBackend.h"
+#include "sim/SimHidBackend.h"
+
 #include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <memory>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("KSD-2x-DEVO"));
+    QApplication::setApplicationDisplayName(QStringLiteral("KSD-2x-DEVO"));
+    QApplication::setApplicationVersion(QStringLiteral(KSD_VERSION_STRING));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    QString error;
+    const AppOptions options = parseOptions(app.arguments(), &error);
+    if (!error.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("KSD-2x-DEVO"), error);
+        return 2;
+    }
+
+    std::unique_ptr<hid::HidBackend> backend;
+    if (options.simulate) {
+        auto simulated = std::make_unique<sim::SimHidBackend>(nullptr, options.vendorId, options.productId);
+        if (!options.simTrace.isEmpty() && !simulated->setTraceFile(options.simTrace, &error)) {
+            QMessageBox::critical(nullptr, QStringLiteral("KSD-2x-DEVO"), error);
+            return 2;
+        }
+        backend = std::move(simulated);
+    } else {
+        backend = std::make_unique<hid::HidapiBackend>();
+    }
+    backend->init();
+
+    int result = 0;
+    {
+        TForm1 form1(*backend, UsbIds{options.vendorId, options.productId});
+        form1.createAuxiliaryWindows();
+        form1.show();
+        result = QApplication::exec();
+    }
+    backend->exit();
+    return result;
 }

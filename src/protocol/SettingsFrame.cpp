@@ -68,8 +68,7 @@ std::optional<quint8> delaySeconds(const QString& text, int output, bool on, QSt
     if (value && *value >= 0 && *value <= MaxDelaySeconds)
         return static_cast<quint8>(*value);
     error = QCoreApplication::translate("SettingsFrame",
-                                        "%1, %2: \"%3\" ist keine ganze Zahl von 0 bis 250 Sekunden. "
-                                        "Bitte korrigieren, es wurde nichts gesendet.")
+                                        "%1, %2: \"%3\" ist keine ganze Zahl von 0 bis 250 Sekunden.")
                 .arg(outputName(output), delayName(on), text);
     return std::nullopt;
 }

@@ -1,0 +1,48 @@
+#include "AppOptions.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+bool readId(const QString& text, quint16* id)
+{
+    bool ok = false;
+    const uint value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toUInt(&ok, 16)
+                                                                                  : text.toUInt(&ok, 16);
+    if (!ok || value > 0xFFFF)
+        return false;
+    *id = static_cast<quint16>(value);
+    return true;
+}
+
+} // namespace
+
+AppOptions parseOptions(const QStringList& arguments, QString* error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Inbetriebnahme und Anzeige des KSD-2x-Devo"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                      QStringLiteral("Mit dem virtuellen Transmitter statt mit USB arbeiten."));
+    const QCommandLineOption trace(QStringLiteral("sim-trace"),
+                                   QStringLiteral("Verkehr des virtuellen Transmitters in <Datei> protokollieren."),
+                                   QStringLiteral("Datei"));
+    const QCommandLineOption vid(QStringLiteral("vid"), QStringLiteral("USB-Hersteller-ID (hex, Vorgabe 04D8)."),
+                                 QStringLiteral("hex"));
+    const QCommandLineOption pid(QStringLiteral("pid"), QStringLiteral("USB-Produkt-ID (hex, Vorgabe 003F)."),
+                                 QStringLiteral("hex"));
+    parser.addOptions({simulate, trace, vid, pid});
+    parser.process(arguments);
+
+    AppOptions options;
+    options.simulate = parser.isSet(simulate);
+    options.simTrace = parser.value(trace);
+    if (!options.simTrace.isEmpty() && !options.simulate && error)
+        *error = QStringLiteral("--sim-trace gilt nur zusammen mit --simulate.");
+    if (parser.isSet(vid) && !readId(parser.value(vid), &options.vendorId) && error)
+        *error = QStringLiteral("Ungültige USB-Hersteller-ID: %1").arg(parser.value(vid));
+    if (parser.isSet(pid) && !readId(parser.value(pid), &options.productId) && error)
+        *error = QStringLiteral("Ungültige USB-Produkt-ID: %1").arg(parser.value(pid));
+    return options;
+}

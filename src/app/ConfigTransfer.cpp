@@ -1,0 +1,99 @@
+#include "ConfigTransfer.h"
+
+#include "DiagnosticLog.h"
+#include "LivePolling.h"
+#include "TForm2.h"
+#include "common/ResourceStrings.h"
+#include "hid/TEasyHID.h"
+#include "protocol/ReplyChecks.h"
+#include "protocol/Requests.h"
+#include "protocol/SettingsFrame.h"
+
+#include <QMessageBox>
+
+ConfigTransfer::ConfigTransfer(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log,
+                               TEasyHID& hid, LivePolling& polling, TForm2& dialog, QWidget* window,
+                               QObject* parent)
+    : QObject(parent), m_settings(settings), m_rules(rules), m_log(log), m_hid(hid), m_polling(polling),
+      m_dialog(dialog), m_window(window)
+{
+    connect(&m_dialog, &TForm2::transferStarted, this, [this] { m_polling.setLivePolling(false); });
+}
+
+void ConfigTransfer::showDialog(const QString& text)
+{
+    if (m_window) {
+        // Centred over the main window.
+        m_dialog.adjustSize();
+        m_dialog.move(m_window->frameGeometry().center() - m_dialog.rect().center());
+    }
+    m_dialog.show();
+    m_dialog.raise();
+    m_dialog.BeginTransfer(text);
+}
+
+void ConfigTransfer::BtnLesenClick()
+{
+    if (!m_hid.IsConnected())
+        return;
+    if (m_forgetConfigFile)
+        m_forgetConfigFile();
+    m_polling.setLivePolling(false);
+    const QByteArray request = protocol::configReadRequest();
+    m_hid.WriteReport(reinterpret_cast<const unsigned char*>(request.constData()));
+    showDialog(rs::rsleseconfig());
+}
+
+void ConfigTransfer::BtnSchreibenClick()
+{
+    if (!m_hid.IsConnected())
+        return;
+    m_polling.setLivePolling(false);
+    m_log.clear();
+    const protocol::ConfigFrameResult frame =
+        protocol::BuildConfigFrame(m_settings, m_rules, [this](const QString& line) { m_log.append(line); });
+    if (!frame.ok()) {
+        QMessageBox::warning(m_window, rs::rsname(),
+                             frame.error + QLatin1Char('\n') + tr("Bitte korrigieren, es wurde nichts gesendet."));
+        return;
+    }
+    m_hid.WriteReport(reinterpret_cast<const unsigned char*>(frame.sendBuffer.constData()));
+    showDialog(rs::rsschreibeconfig());
+}
+
+void ConfigTransfer::errorReply(const protocol::TUsbReport& reply)
+{
+    const protocol::ReplyCheck check = protocol::checkErrorReply(reply);
+    for (const QString& line : check.logLines)
+        m_log.append(line);
+    m_dialog.TransferFailed(check.failureText);
+}
+
+void ConfigTransfer::configReply(const protocol::TUsbReport& reply)
+{
+    const protocol::ReplyCheck check = protocol::checkConfigReply(reply);
+    for (const QString& line : check.logLines)
+        m_log.append(line);
+    if (!check.ok) {
+        m_dialog.TransferFailed(check.failureText);
+        return;
+    }
+    if (reply[protocol::pos::Letter] == protocol::letter::ConfigWritten) {
+        m_dialog.TransferDone();
+        m_polling.setLivePolling(true);
+        return;
+    }
+    // A configuration the lists cannot show is not taken over at all, so the
+    // window never shows half of it.
+    const QString unsupported = protocol::unsupportedReadReply(reply);
+    if (!unsupported.isEmpty()) {
+        m_log.append(unsupported);
+        m_dialog.TransferFailed(unsupported);
+        return;
+    }
+    m_dialog.TransferDone();
+    protocol::applyReadReply(reply, m_settings, m_rules, [this](const QString& line) { m_log.append(line); });
+    if (m_drawRangePanels)
+        m_drawRangePanels();
+    m_polling.setLivePolling(true);
+}

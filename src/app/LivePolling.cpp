@@ -1,0 +1,124 @@
+#include "LivePolling.h"
+
+#include "DiagnosticLog.h"
+#include "TForm3.h"
+#include "hid/TEasyHID.h"
+#include "protocol/Measurement.h"
+#include "protocol/ReplyChecks.h"
+#include "protocol/Requests.h"
+#include "protocol/SettingsFrame.h"
+
+#include <QAbstractButton>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+
+namespace {
+
+QIcon checkMarkIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF{QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)});
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+LivePolling::LivePolling(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log,
+                         TEasyHID& hid, LiveWidgets widgets, QObject* parent)
+    : QObject(parent), m_settings(settings), m_rules(rules), m_log(log), m_hid(hid), m_widgets(widgets)
+{
+    m_getTimer.setInterval(IntervalMs);
+    connect(&m_getTimer, &QTimer::timeout, this, &LivePolling::GetButtonClick);
+    if (m_widgets.autoget)
+        connect(m_widgets.autoget, &QAbstractButton::clicked, this, &LivePolling::SB_AutogetClick);
+}
+
+void LivePolling::setLivePolling(bool on)
+{
+    m_livePolling = on;
+    UpdatePolling();
+}
+
+void LivePolling::UpdatePolling()
+{
+    if (m_livePolling && !m_getTimer.isActive())
+        m_getTimer.start();
+    else if (!m_livePolling)
+        m_getTimer.stop();
+    if (m_widgets.autoget) {
+        static const QIcon mark = checkMarkIcon();
+        m_widgets.autoget->setIcon(m_livePolling ? mark : QIcon());
+    }
+}
+
+void LivePolling::GetButtonClick()
+{
+    if (!m_hid.IsConnected())
+        return;
+    const QByteArray request = protocol::measurementRequest();
+    m_hid.WriteReport(reinterpret_cast<const unsigned char*>(request.constData()));
+}
+
+void LivePolling::measurementReply(const protocol::TUsbReport& reply)
+{
+    if (m_drawRangePanels)
+        m_drawRangePanels();
+    const protocol::ReplyCheck header = protocol::checkMeasurementHeader(reply);
+    for (const QString& line : header.logLines)
+        m_log.append(line);
+    if (!header.ok)
+        return;
+    if (m_widgets.details)
+        m_widgets.details->clear();
+    auto detail = [this](const QString& line) {
+        if (m_widgets.details)
+            m_widgets.details->appendPlainText(line);
+    };
+
+    const protocol::ConfigFrameResult frame =
+        protocol::BuildConfigFrame(m_settings, m_rules, [this](const QString& line) { m_log.append(line); });
+    if (!frame.ok()) {
+        // The window's configuration cannot be expressed as a frame, so it cannot
+        // be compared; the readings stay hidden until it is corrected.
+        const QString line = tr("Konfiguration nicht vergleichbar: %1").arg(frame.error);
+        detail(line);
+        m_log.append(line);
+        return;
+    }
+    const protocol::Measurement m = protocol::decodeMeasurement(reply);
+    const bool matches = protocol::configCrcMatches(m, frame.sendBuffer);
+    detail(protocol::configCrcLine(matches));
+    if (!matches) {
+        setLivePolling(false);
+        if (m_mismatch) {
+            m_mismatch->show();
+            m_mismatch->raise();
+            m_mismatch->activateWindow();
+        }
+        return;
+    }
+    for (const QString& line : protocol::detailLines(m))
+        detail(line);
+    if (m_widgets.ohm)
+        m_widgets.ohm->setText(protocol::ohmText(m.ohmRaw));
+    if (m_widgets.temp)
+        m_widgets.temp->setText(protocol::temperatureText(m.tempRaw));
+    m_liveTemp = m.temperature();
+    if (m_widgets.lfUncompensated)
+        m_widgets.lfUncompensated->setText(protocol::conductivityText(m.lfUncompensatedNs));
+    if (m_widgets.lfCompensated)
+        m_widgets.lfCompensated->setText(protocol::conductivityText(m.lfCompensatedNs));
+    m_liveLF = m.lfCompensatedNs;
+    if (m_widgets.shunt)
+        m_widgets.shunt->setText(protocol::shuntText(m.shunt));
+    m_log.append(protocol::receivedCrcLine(m));
+    if (m_drawLiveMarkers)
+        m_drawLiveMarkers();
+}

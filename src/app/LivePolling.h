@@ -1,0 +1,71 @@
+#pragma once
+// Live readings: the once-a-second measurement request while polling is on, the
+// measurement reply with its comparison against the window's configuration, and
+// the labels of the "Live" page.
+#include "protocol/UsbReport.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class DiagnosticLog;
+class TEasyHID;
+class TForm3;
+class QAbstractButton;
+class QLabel;
+class QPlainTextEdit;
+class QWidget;
+namespace config {
+class Settings;
+class EditingRules;
+} // namespace config
+
+struct LiveWidgets {
+    QAbstractButton* autoget = nullptr; // SB_Autoget
+    QLabel* temp = nullptr;
+    QLabel* ohm = nullptr;
+    QLabel* lfUncompensated = nullptr;
+    QLabel* lfCompensated = nullptr;
+    QLabel* shunt = nullptr;
+    QPlainTextEdit* details = nullptr; // Memo3
+};
+
+class LivePolling : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int IntervalMs = 1000;
+
+    LivePolling(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log, TEasyHID& hid,
+                LiveWidgets widgets, QObject* parent = nullptr);
+
+    void setMismatchDialog(TForm3* dialog) { m_mismatch = dialog; }
+    void setDrawRangePanels(std::function<void()> draw) { m_drawRangePanels = std::move(draw); }
+    void setDrawLiveMarkers(std::function<void()> draw) { m_drawLiveMarkers = std::move(draw); }
+
+    bool livePolling() const { return m_livePolling; }
+    void setLivePolling(bool on); // sets the flag and applies it
+    void UpdatePolling();
+    void StopAutoGet() { setLivePolling(false); }
+    void SB_AutogetClick() { setLivePolling(!m_livePolling); }
+    void GetButtonClick();
+
+    void measurementReply(const protocol::TUsbReport& reply);
+
+    double LiveTemp() const { return m_liveTemp; }
+    double LiveLF() const { return m_liveLF; }
+    QTimer& getTimer() { return m_getTimer; }
+
+private:
+    config::Settings& m_settings;
+    config::EditingRules& m_rules;
+    DiagnosticLog& m_log;
+    TEasyHID& m_hid;
+    LiveWidgets m_widgets;
+    TForm3* m_mismatch = nullptr;
+    std::function<void()> m_drawRangePanels;
+    std::function<void()> m_drawLiveMarkers;
+    QTimer m_getTimer;
+    bool m_livePolling = false;
+    double m_liveTemp = 0;
+    double m_liveLF = 0;
+};

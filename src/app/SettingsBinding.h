@@ -1,0 +1,47 @@
+#pragma once
+// Binds the main window's settings controls to the settings model, both ways:
+// user edits go into the model (and through its reactions), every model change
+// and every change of the rules' view state comes back to the controls.
+#include "config/EditingRules.h"
+#include "config/Settings.h"
+#include "config/SettingsEvents.h"
+
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <functional>
+
+class QWidget;
+class QTabWidget;
+
+class SettingsBinding : public QObject {
+    Q_OBJECT
+public:
+    SettingsBinding(QWidget* window, config::Settings& settings, config::EditingRules& rules,
+                    config::SettingsEvents& events, QObject* parent = nullptr);
+
+    // Called for every key typed into a filtered delay edit, refused or not.
+    void setMarkModified(std::function<void()> markModified) { m_markModified = std::move(markModified); }
+
+    // Brings every control in line with the model and the rules' view state.
+    void refreshAll();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bindControl(const config::SettingInfo& info);
+    void showSetting(config::SettingId id);
+    void showRadioGroup(int group);
+    void refreshView();
+    void focusChanged(QWidget* old, QWidget* now);
+    QWidget* control(config::SettingId id) const;
+
+    QWidget* m_window;
+    config::Settings& m_settings;
+    config::EditingRules& m_rules;
+    config::SettingsEvents& m_events;
+    QPointer<QTabWidget> m_pageControl;
+    std::array<QWidget*, config::SettingCount> m_controls{};
+    std::function<void()> m_markModified;
+};

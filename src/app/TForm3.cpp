@@ -1,0 +1,19 @@
+#include "TForm3.h"
+
+#include "ui_TForm3.h"
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(new Ui::TForm3)
+{
+    ui->setupUi(this);
+    setModal(false);
+    connect(ui->Button1, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui->Button2, &QPushButton::clicked, this, [this] {
+        emit readConfigurationRequested();
+        close();
+    });
+}
+
+TForm3::~TForm3()
+{
+    delete ui;
+}

@@ -1,0 +1,19 @@
+#include "TForm5.h"
+
+#include "ui_TForm5.h"
+
+TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window), ui(new Ui::TForm5)
+{
+    ui->setupUi(this);
+    connect(ui->Button1, &QPushButton::clicked, ui->MemoLog, &QPlainTextEdit::clear);
+}
+
+TForm5::~TForm5()
+{
+    delete ui;
+}
+
+QPlainTextEdit* TForm5::memoLog() const
+{
+    return ui->MemoLog;
+}

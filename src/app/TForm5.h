@@ -1,0 +1,20 @@
+#pragma once
+// The small log window that collects the refresh calls.
+#include <QWidget>
+
+namespace Ui {
+class TForm5;
+}
+class QPlainTextEdit;
+
+class TForm5 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm5(QWidget* parent = nullptr);
+    ~TForm5() override;
+
+    QPlainTextEdit* memoLog() const;
+
+private:
+    Ui::TForm5* ui;
+};
