@@ -1,0 +1,250 @@
+// The HID seam over the virtual transmitter, used from two threads as the
+// reader thread and the main window use it.
+#include "TestRegistry.h"
+#include "protocol/ReplyChecks.h"
+#include "protocol/Requests.h"
+#include "sim/SimHidBackend.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace protocol;
+using sim::Fault;
+using sim::SimHidBackend;
+
+namespace {
+
+constexpr std::uint16_t kVid = SimHidBackend::kVendorId;
+constexpr std::uint16_t kPid = SimHidBackend::kProductId;
+
+int writeRequest(SimHidBackend& backend, hid::HidDevice* device, const QByteArray& buffer)
+{
+    return backend.write(device, reinterpret_cast<const unsigned char*>(buffer.constData()),
+                         static_cast<std::size_t>(buffer.size()));
+}
+
+// Reads as the reader thread does, 100 ms at a time, until told to stop or the
+// device fails; keeps what arrives.
+class Reader {
+public:
+    Reader(SimHidBackend& backend, hid::HidDevice* device)
+        : m_thread([this, &backend, device] {
+              while (!m_stop) {
+                  unsigned char buffer[64];
+                  const int n = backend.readTimeout(device, buffer, sizeof buffer, 100);
+                  std::lock_guard lock(m_mutex);
+                  if (n < 0) {
+                      m_failed = true;
+                      return;
+                  }
+                  if (n > 0)
+                      m_reports.push_back(TUsbReport::fromData(buffer, std::size_t(n)));
+              }
+          })
+    {
+    }
+    ~Reader()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::vector<TUsbReport> reports() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_reports;
+    }
+    int count() const { return int(reports().size()); }
+    bool failed() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failed;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<TUsbReport> m_reports;
+    bool m_failed = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+class TestSimHidBackend : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensOnlyTheTransmitter()
+    {
+        SimHidBackend backend;
+        QVERIFY(!backend.open(kVid, kPid + 1));
+        QVERIFY(!backend.open(kVid + 1, kPid));
+        hid::HidDevice* device = backend.open(kVid, kPid);
+        QVERIFY(device);
+
+        wchar_t text[255];
+        backend.manufacturerString(device, text, 255);
+        QCOMPARE(QString::fromWCharArray(text), QString("VEK"));
+        backend.productString(device, text, 255);
+        QCOMPARE(QString::fromWCharArray(text), QString("KSD-2x-Devo (virtuell)"));
+        backend.productString(device, text, 4);
+        QCOMPARE(QString::fromWCharArray(text), QString("KSD"));
+        backend.close(device);
+
+        backend.setPlugged(false);
+        QVERIFY(!backend.open(kVid, kPid));
+    }
+
+    void repliesReachTheReadingThread()
+    {
+        SimHidBackend backend;
+        hid::HidDevice* device = backend.open(kVid, kPid);
+        Reader reader(backend, device);
+        QCOMPARE(writeRequest(backend, device, configReadRequest()), kSendBufferSize);
+        QCOMPARE(writeRequest(backend, device, measurementRequest()), kSendBufferSize);
+        QTRY_COMPARE(reader.count(), 2);
+        const auto reports = reader.reports();
+        QVERIFY(checkConfigReply(reports[0]).ok);
+        QVERIFY(checkMeasurementHeader(reports[1]).ok);
+        backend.close(device);
+    }
+
+    // A write of the report number and 63 report bytes, as the HID component
+    // sends it, reaches the transmitter padded with a zero.
+    void shortWriteIsPadded()
+    {
+        SimHidBackend backend;
+        hid::HidDevice* device = backend.open(kVid, kPid);
+        QCOMPARE(writeRequest(backend, device, configReadRequest().left(64)), 64);
+        unsigned char buffer[64];
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 1000), 64);
+        QCOMPARE(buffer[3], 'S');
+    }
+
+    void readWaitsForItsTimeout()
+    {
+        SimHidBackend backend;
+        hid::HidDevice* device = backend.open(kVid, kPid);
+        unsigned char buffer[64];
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 80), 0);
+        QVERIFY(clock.elapsed() >= 75);
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 0), 0);
+    }
+
+    void delayedReplyArrivesLate()
+    {
+        SimHidBackend backend;
+        hid::HidDevice* device = backend.open(kVid, kPid);
+        backend.setFault(Fault::Delayed, 300);
+        QElapsedTimer clock;
+        clock.start();
+        writeRequest(backend, device, configReadRequest());
+        unsigned char buffer[64];
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 100), 0);
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 2000), 64);
+        QVERIFY(clock.elapsed() >= 290);
+        QCOMPARE(buffer[3], 'S');
+    }
+
+    void unplugFailsTheOpenDevice()
+    {
+        SimHidBackend backend;
+        hid::HidDevice* device = backend.open(kVid, kPid);
+        {
+            Reader reader(backend, device);
+            writeRequest(backend, device, measurementRequest());
+            QTRY_COMPARE(reader.count(), 1);
+            backend.setPlugged(false);
+            QTRY_VERIFY(reader.failed());
+        }
+        QCOMPARE(writeRequest(backend, device, measurementRequest()), -1);
+
+        // Plugged back in, the old handle stays dead; a fresh open works.
+        backend.setPlugged(true);
+        unsigned char buffer[64];
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 10), -1);
+        backend.close(device);
+        hid::HidDevice* again = backend.open(kVid, kPid);
+        QVERIFY(again);
+        QCOMPARE(writeRequest(backend, again, measurementRequest()), kSendBufferSize);
+        QCOMPARE(backend.readTimeout(again, buffer, sizeof buffer, 1000), 64);
+        QCOMPARE(buffer[3], 'M');
+    }
+
+    // A blocked read must not sleep through the unplugging.
+    void unplugWakesABlockedRead()
+    {
+        SimHidBackend backend;
+        hid::HidDevice* device = backend.open(kVid, kPid);
+        std::atomic<int> result{1};
+        std::thread reader([&] {
+            unsigned char buffer[64];
+            result = backend.readTimeout(device, buffer, sizeof buffer, -1);
+        });
+        QTest::qWait(50);
+        QCOMPARE(result.load(), 1);
+        backend.setPlugged(false);
+        QTRY_COMPARE_WITH_TIMEOUT(result.load(), -1, 1000);
+        reader.join();
+    }
+
+    void undeliveredRepliesAreLostWithTheDevice()
+    {
+        SimHidBackend backend;
+        hid::HidDevice* device = backend.open(kVid, kPid);
+        backend.setFault(Fault::Delayed, 100);
+        writeRequest(backend, device, measurementRequest());
+        backend.setPlugged(false);
+        backend.setPlugged(true);
+        backend.close(device);
+        device = backend.open(kVid, kPid);
+        unsigned char buffer[64];
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 300), 0);
+    }
+
+    void traceHasOneLinePerReport()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("trace.txt");
+        SimHidBackend backend;
+        QString error;
+        QVERIFY(backend.setTraceFile(path, &error));
+        hid::HidDevice* device = backend.open(kVid, kPid);
+        writeRequest(backend, device, measurementRequest());
+        unsigned char buffer[64];
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 1000), 64);
+
+        // Flushed per line: readable while tracing goes on.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        const QRegularExpression line(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} (->|<-)( [0-9A-F]{2}){64}$)");
+        for (const QString& l : lines)
+            QVERIFY2(line.match(l).hasMatch(), qPrintable(l));
+        QVERIFY(lines[0].contains(" -> 42 01 4D 00"));
+        QVERIFY(lines[1].contains(" <- 43 1D 03 4D 01"));
+    }
+
+    void unwritableTraceIsReported()
+    {
+        QTemporaryDir dir;
+        SimHidBackend backend;
+        QString error;
+        const QString path = dir.filePath("missing/trace.txt");
+        QVERIFY(!backend.setTraceFile(path, &error));
+        QVERIFY2(error.contains(path), qPrintable(error));
+    }
+};
+
+KSD_REGISTER_TEST(TestSimHidBackend);
+#include "TestSimHidBackend.moc"
