@@ -38,6 +38,12 @@ public:
     // Handles one 64-byte output report received at the given time (milliseconds
     // on any steady clock; the readings drift with it). Requests that are not
     // understood get no reply, as the device stays silent on garbage.
+    //
+    // Besides "S", "s", "M", "E" and "C" it answers the version request with "v"
+    // and the version text from byte 5 on, and the two service requests with "A"
+    // (acknowledged), the request's command letter in byte 5 and, for the
+    // frequency test, its two frequency bytes in 6, 7. The program only logs these;
+    // no acknowledgement carries "M", which it would take for a measurement.
     std::vector<Reply> handle(const protocol::TUsbReport& request, qint64 nowMs);
 
     void setFault(Fault fault, int delayMs = 0);
