@@ -1,0 +1,151 @@
+#include "hid/HidapiBackend.h"
+
+#include <hidapi.h>
+
+#if defined(__linux__)
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#endif
+
+namespace hid {
+
+namespace {
+
+#if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 15, 0)
+constexpr bool kOverlapAllowed = true;
+#else
+constexpr bool kOverlapAllowed = false;
+#endif
+
+hid_device* native(HidDevice* device)
+{
+    return reinterpret_cast<hid_device*>(device);
+}
+
+// Holds one gate section for the length of a call, also when the call throws.
+template <void (DeviceCallGate::*Enter)(), void (DeviceCallGate::*Leave)()> class GateSection {
+public:
+    explicit GateSection(DeviceCallGate& gate) : gate_(gate) { (gate_.*Enter)(); }
+    ~GateSection() { (gate_.*Leave)(); }
+    GateSection(const GateSection&) = delete;
+    GateSection& operator=(const GateSection&) = delete;
+
+private:
+    DeviceCallGate& gate_;
+};
+
+using ReadSection = GateSection<&DeviceCallGate::enterRead, &DeviceCallGate::leaveRead>;
+using CallSection = GateSection<&DeviceCallGate::enterCall, &DeviceCallGate::leaveCall>;
+using CloseSection = GateSection<&DeviceCallGate::enterClose, &DeviceCallGate::leaveClose>;
+
+// hid_open's own explanation; read before anything else replaces it.
+QString lastGlobalError()
+{
+#if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 13, 0)
+    const wchar_t* text = hid_error(nullptr);
+    return text ? QString::fromWCharArray(text) : QString();
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
+HidapiBackend::HidapiBackend() : gate_(kOverlapAllowed) {}
+
+bool HidapiBackend::overlapAllowed()
+{
+    return kOverlapAllowed;
+}
+
+int HidapiBackend::init()
+{
+    return hid_init();
+}
+
+int HidapiBackend::exit()
+{
+    return hid_exit();
+}
+
+HidDevice* HidapiBackend::open(std::uint16_t vendorId, std::uint16_t productId)
+{
+    hid_device* device = hid_open(vendorId, productId, nullptr);
+    const QString reason = device ? QString() : explainOpenFailure(vendorId, productId, lastGlobalError());
+    std::lock_guard lock(reasonMutex_);
+    openFailureReason_ = reason;
+    return reinterpret_cast<HidDevice*>(device);
+}
+
+int HidapiBackend::readTimeout(HidDevice* device, unsigned char* data, std::size_t length, int milliseconds)
+{
+    if (kOverlapAllowed) {
+        ReadSection section(gate_);
+        return hid_read_timeout(native(device), data, length, milliseconds);
+    }
+    return readInSlices(milliseconds, kReadSliceMs, [&](int slice) {
+        ReadSection section(gate_);
+        return hid_read_timeout(native(device), data, length, slice);
+    });
+}
+
+int HidapiBackend::write(HidDevice* device, const unsigned char* data, std::size_t length)
+{
+    CallSection section(gate_);
+    return hid_write(native(device), data, length);
+}
+
+int HidapiBackend::manufacturerString(HidDevice* device, wchar_t* buffer, std::size_t maxLength)
+{
+    CallSection section(gate_);
+    return hid_get_manufacturer_string(native(device), buffer, maxLength);
+}
+
+int HidapiBackend::productString(HidDevice* device, wchar_t* buffer, std::size_t maxLength)
+{
+    CallSection section(gate_);
+    return hid_get_product_string(native(device), buffer, maxLength);
+}
+
+void HidapiBackend::close(HidDevice* device)
+{
+    CloseSection section(gate_);
+    hid_close(native(device));
+}
+
+QString HidapiBackend::openFailureReason()
+{
+    std::lock_guard lock(reasonMutex_);
+    return openFailureReason_;
+}
+
+QString HidapiBackend::explainOpenFailure(std::uint16_t vendorId, std::uint16_t productId,
+                                          const QString& libraryError)
+{
+    hid_device_info* found = hid_enumerate(vendorId, productId);
+    if (!found)
+        return {};
+    const QString path = QString::fromLocal8Bit(found->path ? found->path : "");
+    hid_free_enumeration(found);
+
+    QString reason;
+#if defined(__linux__)
+    // hid_enumerate reads sysfs and needs no rights on the device node, so a
+    // device that is listed but not opened is almost always a missing udev rule.
+    const QByteArray node = path.toLocal8Bit();
+    if (::access(node.constData(), R_OK | W_OK) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            reason = QStringLiteral("keine Berechtigung zum Lesen und Schreiben (udev-Regel installiert?)");
+        else
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+#endif
+    if (reason.isEmpty())
+        reason = libraryError;
+    if (reason.isEmpty())
+        reason = QStringLiteral("Öffnen fehlgeschlagen");
+    return path + QStringLiteral(": ") + reason;
+}
+
+} // namespace hid

@@ -1,0 +1,50 @@
+#include "hid/SharedDevice.h"
+
+#include <cwchar>
+
+namespace hid {
+
+void SharedDevice::adopt(HidDevice* device)
+{
+    std::lock_guard lock(callMutex_);
+    device_.store(device, std::memory_order_release);
+}
+
+bool SharedDevice::close()
+{
+    std::lock_guard lock(callMutex_);
+    HidDevice* device = device_.exchange(nullptr, std::memory_order_acq_rel);
+    if (!device)
+        return false;
+    backend_.close(device);
+    return true;
+}
+
+int SharedDevice::write(const unsigned char* data, std::size_t length)
+{
+    std::lock_guard lock(callMutex_);
+    HidDevice* device = get();
+    return device ? backend_.write(device, data, length) : -1;
+}
+
+QString SharedDevice::productString()
+{
+    std::lock_guard lock(callMutex_);
+    HidDevice* device = get();
+    return device ? queryDeviceString(backend_, device, DeviceString::Product) : QString();
+}
+
+QString queryDeviceString(HidBackend& backend, HidDevice* device, DeviceString which)
+{
+    constexpr std::size_t kBufferLength = 256;
+    wchar_t buffer[kBufferLength] = {};
+    // The result code says nothing the buffer does not: a failed query leaves it
+    // empty or partly filled, and that is what the user gets to see.
+    if (which == DeviceString::Manufacturer)
+        backend.manufacturerString(device, buffer, kBufferLength - 1);
+    else
+        backend.productString(device, buffer, kBufferLength - 1);
+    return QString::fromWCharArray(buffer, static_cast<qsizetype>(std::wcslen(buffer)));
+}
+
+} // namespace hid

@@ -1,0 +1,77 @@
+#pragma once
+// The program's one path to the transmitter: knows the device by its USB
+// identifiers, keeps a reader thread that finds, opens and reads it, turns what
+// the reader sees into signals in the main thread, and sends output reports.
+#include "hid/HidBackend.h"
+#include "hid/SharedDevice.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class TUsbHidBackgroundThread;
+namespace hid {
+class HandOver;
+}
+
+// The identifiers of the device to open; read when the reader starts.
+struct TUSBSettings {
+    quint16 VID = 0x04D8;
+    quint16 PID = 0x003F;
+};
+
+class TEasyHID : public QObject {
+    Q_OBJECT
+public:
+    // Bytes of one report, without the report number.
+    static constexpr qint64 OutputReportByteLength = 64;
+
+    // backend is not owned and must outlive the component. Create and use the
+    // component in the thread that runs the event loop: the signals arrive there.
+    explicit TEasyHID(hid::HidBackend& backend, QObject* parent = nullptr);
+    // Stops the reader (OnConnectionEvent(false) once more if one ran) and closes the device.
+    ~TEasyHID() override;
+
+    TUSBSettings& USBSettings() { return usbSettings_; }
+    const TUSBSettings& USBSettings() const { return usbSettings_; }
+    QString Version() const { return QStringLiteral("0.01b"); }
+    bool IsConnected() const { return isConnected_; }
+
+    void Start();
+    // true: (re)start the reader with the current USBSettings; false: stop it,
+    // then OnConnectionEvent(false). Either returns once the old reader has ended.
+    void SetReading(bool on);
+
+    // buffer: the report number followed by OutputReportByteLength report bytes.
+    // Sends all of them, so every platform delivers a full report. Bytes written,
+    // or -1 (and nothing sent) when no device is open.
+    qint64 WriteReport(const unsigned char* buffer);
+
+    // Empty when no device is open.
+    QString GetProductString();
+
+signals:
+    void OnShowStatus(const QString& status);
+    void OnConnectionEvent(bool connected);
+    // data is valid only while the handler runs; connect directly.
+    void OnRecvData(const unsigned char* data, qint64 length);
+    // The same report, one character per byte.
+    void OnRecvText(const QString& text);
+
+private:
+    void DoShowStatus(const QString& status);
+    void DoConnected(bool connected);
+    void DoDisconnected(bool connected);
+    void DoRecvData(const unsigned char* data, qint64 length);
+    void DoRecvText(const QString& text);
+
+    void startReader();
+    void stopReader();
+
+    TUSBSettings usbSettings_;
+    bool isConnected_ = false;
+    bool stopping_ = false;
+    hid::SharedDevice device_;
+    hid::HandOver* handOver_;
+    std::unique_ptr<TUsbHidBackgroundThread> reader_;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// The reader behind TEasyHID: looks for the device until it finds it, opens it,
+// reads its input reports one by one, notices when it is lost, and hands all of
+// it to the main thread. All waiting on the device happens here.
+#include "hid/HandOver.h"
+#include "hid/HidBackend.h"
+#include "hid/SharedDevice.h"
+
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+class TUsbHidBackgroundThread : public QThread {
+    Q_OBJECT
+public:
+    // Where the notifications go; each runs in the main thread, an empty one is skipped.
+    struct Targets {
+        std::function<void(const QString& status)> status;
+        std::function<void(bool connected)> connected;
+        std::function<void(bool connected)> disconnected;
+        // data points into the reader's buffer and is valid only during the call.
+        std::function<void(const unsigned char* data, qint64 length)> data;
+        std::function<void(const QString& text)> text;
+    };
+
+    static constexpr int kReportLength = 64;
+    static constexpr int kStartDelayMs = 200;
+    static constexpr int kRetryDelayMs = 200;
+    static constexpr int kReadTimeoutMs = 100;
+
+    // Not started; device is shared with the component, handOver lives in the main thread.
+    TUsbHidBackgroundThread(hid::SharedDevice& device, hid::HandOver& handOver, QObject* parent = nullptr);
+    ~TUsbHidBackgroundThread() override;
+
+    // Before start().
+    void setTargets(Targets targets);
+    void setIdentifiers(quint16 vendorId, quint16 productId);
+
+    // Seen at the top of the next pass; also cuts a delay short.
+    void requestStop();
+
+protected:
+    void run() override;
+
+private:
+    bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
+    // false when a stop cut the delay short.
+    bool pause(int milliseconds);
+
+    void openDevice();
+    void readReport(qint32& ReadCount);
+    void reportOpenFailure();
+
+    void handOverStatus();
+    void handOverConnected();
+    void handOverDisconnected();
+    void handOverData();
+    void handOverText();
+
+    hid::SharedDevice& device_;
+    hid::HandOver& handOver_;
+    Targets targets_;
+
+    unsigned char ReadBuffer[kReportLength] = {};
+    qint64 LastReadResult = 0;
+    quint16 vendorId_ = 0;
+    quint16 productId_ = 0;
+    QString StatusText;
+    QString ReportText;
+    QString lastOpenFailure_;
+
+    std::atomic<bool> stop_{false};
+    std::mutex pauseMutex_;
+    std::condition_variable pauseWake_;
+};

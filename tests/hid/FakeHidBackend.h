@@ -1,0 +1,90 @@
+#pragma once
+// A scripted stand-in for hidapi: a device that can be plugged in and out, input
+// reports queued by the test, every write recorded, and a record of misuse (a
+// call on a handle that is already closed, a second handle open at once).
+#include "hid/HidBackend.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+
+class FakeHidBackend final : public hid::HidBackend {
+public:
+    FakeHidBackend();
+    ~FakeHidBackend() override;
+
+    // --- the test's side ---
+    void plugIn();
+    void unplug(); // the open handle's next read fails with -1
+    // One result for the reader: these bytes, or -1 for a failed read.
+    void queueRead(const QByteArray& bytes);
+    void queueReadFailure();
+    void setStrings(const QString& manufacturer, const QString& product);
+    // open() fails with this reason although the device is plugged in.
+    void denyOpen(const QString& reason);
+    // Whether write() answers with its length (an unplugged device answers -1 anyway).
+    void setWriteResult(int result);
+
+    bool deviceOpen() const;
+    int openCalls() const;
+    int successfulOpens() const;
+    int closeCalls() const;
+    QList<QByteArray> writes() const;
+    QList<std::uint16_t> openedIds() const; // vendor, product of each open call
+    // Calls on closed handles and moments with two handles open; must stay empty.
+    QStringList misuse() const;
+    // Threads that called open() or readTimeout() since the last clear.
+    std::set<QThread*> readerThreads() const;
+    void clearReaderThreads();
+    // Blocks the calling thread (without running its event loop) until open() has
+    // been called this often; false after the time-out.
+    bool waitForOpenCalls(int count, int milliseconds) const;
+
+    // --- hid::HidBackend ---
+    int init() override { return 0; }
+    int exit() override { return 0; }
+    hid::HidDevice* open(std::uint16_t vendorId, std::uint16_t productId) override;
+    int readTimeout(hid::HidDevice* device, unsigned char* data, std::size_t length,
+                    int milliseconds) override;
+    int write(hid::HidDevice* device, const unsigned char* data, std::size_t length) override;
+    int manufacturerString(hid::HidDevice* device, wchar_t* buffer, std::size_t maxLength) override;
+    int productString(hid::HidDevice* device, wchar_t* buffer, std::size_t maxLength) override;
+    void close(hid::HidDevice* device) override;
+    QString openFailureReason() override;
+
+private:
+    struct Handle {
+        int id = 0;
+        bool open = false;
+        bool lost = false; // unplugged while open
+    };
+    Handle* checkedHandle(hid::HidDevice* device, const char* call); // with mutex_ held
+    static int copyString(const QString& text, wchar_t* buffer, std::size_t maxLength);
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool present_ = false;
+    QString denyReason_;
+    QString lastFailure_;
+    std::deque<Handle> handles_; // never shrinks, so a stale pointer stays checkable
+    struct ScriptedRead {
+        bool fails = false;
+        QByteArray bytes;
+    };
+    std::deque<ScriptedRead> reads_;
+    QString manufacturer_ = QStringLiteral("Manufacturer");
+    QString product_ = QStringLiteral("Product");
+    int writeResult_ = 0; // 0: the length written
+    int openCalls_ = 0;
+    int successfulOpens_ = 0;
+    int closeCalls_ = 0;
+    QList<QByteArray> writes_;
+    QList<std::uint16_t> openedIds_;
+    QStringList misuse_;
+    std::set<QThread*> readerThreads_;
+};

@@ -1,0 +1,417 @@
+// TEasyHID and its reader thread against a scripted device: what the main
+// thread sees, in which order, and that the device handle is never used after
+// it was closed.
+#include "FakeHidBackend.h"
+#include "TestRegistry.h"
+#include "hid/TEasyHID.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QString kRunning = QStringLiteral("easy HID USB Running... away");
+const QString kStarting = QStringLiteral("ReadThread wird nun gestartet");
+const QString kDeviceOpen = QStringLiteral("device is open, now going to read data from it");
+
+QByteArray report(unsigned char first)
+{
+    QByteArray bytes(64, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(first + i * 3);
+    return bytes;
+}
+
+struct ConnectionEvent {
+    bool connected;
+    bool handleOpen;  // the device's handle at the moment of the event
+    bool isConnected; // the component's view during the handler
+};
+
+// The component on a fake device, with everything it tells the main thread recorded.
+struct Rig {
+    FakeHidBackend fake;
+    std::unique_ptr<TEasyHID> hid = std::make_unique<TEasyHID>(fake);
+    QStringList statuses;
+    QList<bool> statusHandleOpen;
+    QList<ConnectionEvent> events;
+    QList<QByteArray> reports;
+    QStringList texts;
+    int wrongThread = 0;
+
+    Rig()
+    {
+        fake.setStrings(QStringLiteral("Ä-Werk"), QStringLiteral("Leitfähigkeit 2x"));
+        QObject::connect(hid.get(), &TEasyHID::OnShowStatus, [this](const QString& status) {
+            checkThread();
+            statuses << status;
+            statusHandleOpen << fake.deviceOpen();
+        });
+        // hid is already empty while the component is being destroyed; the sender is not.
+        QObject::connect(
+            hid.get(), &TEasyHID::OnConnectionEvent, [this, component = hid.get()](bool connected) {
+                checkThread();
+                events << ConnectionEvent{connected, fake.deviceOpen(), component->IsConnected()};
+            });
+        QObject::connect(hid.get(), &TEasyHID::OnRecvData, [this](const unsigned char* data, qint64 length) {
+            checkThread();
+            reports << QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+        });
+        QObject::connect(hid.get(), &TEasyHID::OnRecvText, [this](const QString& text) {
+            checkThread();
+            texts << text;
+        });
+    }
+
+    // The component says goodbye (one more disconnection) while it is destroyed,
+    // so it must go while the records are still there.
+    ~Rig() { hid.reset(); }
+
+    void checkThread()
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++wrongThread;
+    }
+
+    QList<bool> states() const
+    {
+        QList<bool> result;
+        for (const ConnectionEvent& event : events)
+            result << event.connected;
+        return result;
+    }
+
+    bool connectedNow() const { return !events.isEmpty() && events.last().connected; }
+};
+
+} // namespace
+
+class TestEasyHid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void withoutDeviceOneDisconnectionThenSilence()
+    {
+        Rig rig;
+        QElapsedTimer clock;
+        clock.start();
+        rig.hid->Start();
+        QTRY_COMPARE(rig.events.size(), 1);
+        QVERIFY2(clock.elapsed() >= 190, "the first notification waits for the start delay");
+        QCOMPARE(rig.events[0].connected, false);
+
+        // The reader keeps looking; in the meantime nobody hears of it.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.fake.openCalls() >= 3, 3000);
+        QCOMPARE(rig.events.size(), 1);
+        QCOMPARE(rig.statuses, QStringList({kStarting, kRunning}));
+        QVERIFY(!rig.hid->IsConnected());
+        QCOMPARE(rig.fake.openedIds().mid(0, 2), QList<std::uint16_t>({0x04D8, 0x003F}));
+        QCOMPARE(rig.wrongThread, 0);
+    }
+
+    void pluggingInConnects()
+    {
+        QString productInHandler;
+        Rig rig;
+        connect(rig.hid.get(), &TEasyHID::OnConnectionEvent, this, [&](bool connected) {
+            if (connected)
+                productInHandler = rig.hid->GetProductString();
+        });
+        rig.hid->USBSettings().VID = 0x1234;
+        rig.hid->USBSettings().PID = 0xABCD;
+        rig.hid->Start();
+        QTRY_COMPARE(rig.events.size(), 1);
+        rig.fake.plugIn();
+        QTRY_COMPARE(rig.events.size(), 2);
+
+        QCOMPARE(rig.states(), QList<bool>({false, true}));
+        QVERIFY(rig.hid->IsConnected());
+        QCOMPARE(rig.statuses,
+                 QStringList({kStarting, kRunning, kDeviceOpen, QStringLiteral("Manufacturer: Ä-Werk"),
+                              QStringLiteral("Product: Leitfähigkeit 2x")}));
+        QCOMPARE(productInHandler, QStringLiteral("Leitfähigkeit 2x"));
+        QCOMPARE(rig.fake.openedIds().mid(0, 2), QList<std::uint16_t>({0x1234, 0xABCD}));
+        QCOMPARE(rig.wrongThread, 0);
+    }
+
+    void unpluggingReportsBeforeClosingAndSearchesAgain()
+    {
+        Rig rig;
+        rig.fake.plugIn();
+        rig.hid->Start();
+        QTRY_VERIFY(rig.connectedNow());
+        for (unsigned char first : {1, 2, 3})
+            rig.fake.queueRead(report(first));
+        QTRY_COMPARE(rig.reports.size(), 3);
+
+        rig.fake.unplug();
+        QTRY_COMPARE(rig.events.size(), 3);
+        const QString lost = QStringLiteral("3, -1 : Device link broken / unpluged");
+        QCOMPARE(rig.statuses.last(), lost);
+        QVERIFY2(rig.statusHandleOpen.last(), "the loss is reported before the handle is closed");
+        QCOMPARE(rig.events.last().connected, false);
+        QVERIFY2(rig.events.last().handleOpen, "the disconnection is handed over before the close");
+        QVERIFY(!rig.events.last().isConnected);
+        QTRY_VERIFY(!rig.fake.deviceOpen());
+
+        const int openCallsWhenLost = rig.fake.openCalls();
+        QTRY_VERIFY(rig.fake.openCalls() > openCallsWhenLost);
+        rig.fake.plugIn();
+        QTRY_COMPARE(rig.events.size(), 4);
+        QVERIFY(rig.hid->IsConnected());
+
+        // The count of reports goes on from where it was.
+        rig.fake.queueRead(report(4));
+        rig.fake.queueReadFailure();
+        QTRY_VERIFY(!rig.connectedNow());
+        QCOMPARE(rig.reports.size(), 4);
+        QVERIFY(rig.statuses.contains(QStringLiteral("4, -1 : Device link broken / unpluged")));
+        QCOMPARE(rig.states(), QList<bool>({false, true, false, true, false}));
+        QCOMPARE(rig.fake.misuse(), QStringList());
+    }
+
+    void readResults_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("reads");
+        QTest::addColumn<QStringList>("expectedStatuses");
+        QTest::addColumn<QList<QByteArray>>("expectedReports");
+
+        QByteArray withZeros(64, '\0');
+        withZeros[0] = 'C';
+        withZeros[63] = 'Z';
+        QTest::newRow("full report with zero bytes")
+            << QList<QByteArray>{withZeros} << QStringList() << QList<QByteArray>{withZeros};
+        QTest::newRow("three bytes") << QList<QByteArray>{QByteArray::fromHex("010aff")}
+                                     << QStringList{QStringLiteral("0, 3 : Read not ok 01 0A FF")}
+                                     << QList<QByteArray>();
+        QTest::newRow("one zero byte")
+            << QList<QByteArray>{QByteArray(1, '\0')} << QStringList{QStringLiteral("0, 1 : Read not ok 00")}
+            << QList<QByteArray>();
+        const QByteArray almost = report(0x10).left(63);
+        QTest::newRow("one byte short")
+            << QList<QByteArray>{almost}
+            << QStringList{QStringLiteral("0, 63 : Read not ok") +
+                           QString::fromLatin1(almost.toHex(' ').toUpper().prepend(' '))}
+            << QList<QByteArray>();
+        QTest::newRow("short read after a full one")
+            << QList<QByteArray>{report(1), QByteArray::fromHex("010aff")}
+            << QStringList{QStringLiteral("1, 3 : Read not ok 01 0A FF")} << QList<QByteArray>{report(1)};
+    }
+
+    void readResults()
+    {
+        QFETCH(QList<QByteArray>, reads);
+        QFETCH(QStringList, expectedStatuses);
+        QFETCH(QList<QByteArray>, expectedReports);
+
+        Rig rig;
+        rig.fake.plugIn();
+        rig.hid->Start();
+        QTRY_VERIFY(rig.connectedNow());
+        const qsizetype statusesBefore = rig.statuses.size();
+        for (const QByteArray& bytes : reads)
+            rig.fake.queueRead(bytes);
+        // Notifications come in order and a report's text is its last, so once the text
+        // of this one is in, everything before it has been handed over.
+        const QByteArray sentinel(64, '\xEE');
+        rig.fake.queueRead(sentinel);
+        QTRY_VERIFY(!rig.texts.isEmpty() && rig.texts.last() == QString::fromLatin1(sentinel));
+        QCOMPARE(rig.reports.takeLast(), sentinel);
+        rig.texts.removeLast();
+
+        QCOMPARE(rig.statuses.mid(statusesBefore), expectedStatuses);
+        QCOMPARE(rig.reports, expectedReports);
+        QCOMPARE(rig.texts.size(), expectedReports.size());
+        for (qsizetype i = 0; i < expectedReports.size(); ++i) {
+            QCOMPARE(rig.texts[i].size(), 64);
+            QCOMPARE(rig.texts[i], QString::fromLatin1(expectedReports[i]));
+        }
+        QCOMPARE(rig.states(), QList<bool>({false, true}));
+        QCOMPARE(rig.wrongThread, 0);
+    }
+
+    void startingTwiceReplacesTheReader()
+    {
+        Rig rig;
+        rig.fake.plugIn();
+        rig.hid->Start();
+        QTRY_VERIFY(rig.connectedNow());
+        rig.statuses.clear();
+        rig.fake.clearReaderThreads();
+
+        rig.hid->Start();
+        // The old reader closed the device when it ended, so there is nothing left to kill,
+        // and replacing it raises no disconnection of its own.
+        QCOMPARE(rig.statuses,
+                 QStringList({QStringLiteral("ReadThread läuft schon und wird erst beendet."), kStarting}));
+        QCOMPARE(rig.states(), QList<bool>({false, true}));
+        QVERIFY(!rig.fake.deviceOpen());
+
+        QTRY_COMPARE(rig.states(), QList<bool>({false, true, false, true}));
+        QCOMPARE(rig.fake.readerThreads().size(), std::size_t(1));
+        QCOMPARE(rig.fake.misuse(), QStringList());
+    }
+
+    void stopping_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("searching") << QStringLiteral("searching");
+        QTest::newRow("connected") << QStringLiteral("connected");
+        // The reader has opened the device and waits for the main thread to take its
+        // first notification when the stop is asked for.
+        QTest::newRow("hand-over in flight") << QStringLiteral("hand-over in flight");
+    }
+
+    void stopping()
+    {
+        QFETCH(QString, phase);
+        Rig rig;
+        if (phase == QLatin1String("searching")) {
+            rig.hid->Start();
+            QTRY_VERIFY(rig.fake.openCalls() >= 1);
+        } else if (phase == QLatin1String("connected")) {
+            rig.fake.plugIn();
+            rig.hid->Start();
+            QTRY_VERIFY(rig.connectedNow());
+        } else {
+            rig.fake.plugIn();
+            rig.hid->Start();
+            QTRY_COMPARE(rig.events.size(), 1);
+            // Not a QTRY: the main thread must not serve the reader before the stop.
+            QVERIFY(rig.fake.waitForOpenCalls(1, 5000));
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        rig.hid->SetReading(false);
+        QVERIFY2(clock.elapsed() < 400, qPrintable(QStringLiteral("stop took %1 ms").arg(clock.elapsed())));
+
+        QVERIFY(!rig.fake.deviceOpen());
+        QVERIFY(!rig.hid->IsConnected());
+        QCOMPARE(rig.events.last().connected, false);
+        if (phase == QLatin1String("hand-over in flight")) {
+            QVERIFY(rig.statuses.contains(kDeviceOpen));
+            QCOMPARE(rig.states(), QList<bool>({false, true, false}));
+        }
+        const qsizetype eventsAfterStop = rig.events.size();
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.events.size(), eventsAfterStop);
+        QCOMPARE(rig.fake.misuse(), QStringList());
+        QCOMPARE(rig.wrongThread, 0);
+    }
+
+    void stoppingFromInsideAHandler()
+    {
+        Rig rig;
+        connect(rig.hid.get(), &TEasyHID::OnConnectionEvent, this, [&](bool connected) {
+            if (connected)
+                rig.hid->SetReading(false);
+        });
+        rig.fake.plugIn();
+        rig.hid->Start();
+        QTRY_COMPARE(rig.states(), QList<bool>({false, true, false}));
+        QVERIFY(!rig.fake.deviceOpen());
+        QVERIFY(!rig.hid->IsConnected());
+        QCOMPARE(rig.fake.misuse(), QStringList());
+    }
+
+    void destroyingWhileConnected()
+    {
+        Rig rig;
+        rig.fake.plugIn();
+        rig.hid->Start();
+        QTRY_VERIFY(rig.connectedNow());
+
+        rig.hid.reset();
+        QCOMPARE(rig.states(), QList<bool>({false, true, false}));
+        QVERIFY(!rig.fake.deviceOpen());
+        QCOMPARE(rig.fake.closeCalls(), 1);
+        QCOMPARE(rig.fake.misuse(), QStringList());
+    }
+
+    void permissionProblemIsToldOnce()
+    {
+        Rig rig;
+        const QString reason = QStringLiteral("/dev/hidraw3: keine Berechtigung");
+        rig.fake.plugIn();
+        rig.fake.denyOpen(reason);
+        rig.hid->Start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.fake.openCalls() >= 3, 3000);
+        QCOMPARE(rig.statuses.filter(reason).size(), 1);
+        QCOMPARE(rig.states(), QList<bool>({false}));
+
+        rig.fake.denyOpen(QString());
+        QTRY_VERIFY(rig.connectedNow());
+    }
+
+    void writeReport_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<qint64>("expectedResult");
+        QTest::newRow("no device") << false << qint64(-1);
+        QTest::newRow("connected") << true << qint64(65);
+    }
+
+    void writeReport()
+    {
+        QFETCH(bool, connected);
+        QFETCH(qint64, expectedResult);
+        Rig rig;
+        if (connected) {
+            rig.fake.plugIn();
+            rig.hid->Start();
+            QTRY_VERIFY(rig.connectedNow());
+        }
+        unsigned char buffer[1 + TEasyHID::OutputReportByteLength];
+        buffer[0] = 0;
+        for (int i = 1; i <= TEasyHID::OutputReportByteLength; ++i)
+            buffer[i] = static_cast<unsigned char>(0x40 + i);
+
+        QCOMPARE(rig.hid->WriteReport(buffer), expectedResult);
+        const QList<QByteArray> expectedWrites =
+            connected ? QList<QByteArray>{QByteArray(reinterpret_cast<const char*>(buffer), sizeof buffer)}
+                      : QList<QByteArray>();
+        QCOMPARE(rig.fake.writes(), expectedWrites);
+    }
+
+    // The main thread keeps writing while the device comes and goes; no write may
+    // reach a handle the reader has closed.
+    void writesNeverMeetAClosedHandle()
+    {
+        Rig rig;
+        rig.fake.plugIn();
+        rig.hid->Start();
+        QTRY_VERIFY(rig.connectedNow());
+
+        std::atomic<bool> done = false;
+        std::thread plugger([&] {
+            for (int cycle = 0; cycle < 4; ++cycle) {
+                rig.fake.unplug();
+                while (rig.fake.deviceOpen())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                rig.fake.plugIn();
+                while (!rig.fake.deviceOpen())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            done = true;
+        });
+        unsigned char buffer[1 + TEasyHID::OutputReportByteLength] = {};
+        QElapsedTimer clock;
+        clock.start();
+        while (!done && clock.elapsed() < 20000) {
+            rig.hid->WriteReport(buffer);
+            QCoreApplication::processEvents();
+        }
+        plugger.join();
+        QVERIFY(done);
+        QVERIFY(!rig.fake.writes().isEmpty());
+        QCOMPARE(rig.fake.misuse(), QStringList());
+    }
+};
+
+KSD_REGISTER_TEST(TestEasyHid);
+#include "tst_easyhid.moc"
