@@ -23,10 +23,10 @@ void HandOver::call(std::function<void()> call)
 
 void HandOver::readerEnded()
 {
-    {
-        std::lock_guard lock(mutex_);
-        readerEnded_ = true;
-    }
+    // Notified under the lock: the main thread may free this object as soon as it
+    // sees the flag, and must not find the reader still inside notify_all().
+    std::lock_guard lock(mutex_);
+    readerEnded_ = true;
     changed_.notify_all();
 }
 

@@ -74,6 +74,7 @@ void TUsbHidBackgroundThread::run()
 
     while (!stopRequested()) {
         if (!device_.isOpen()) {
+            // A stop cuts the wait short; an open attempt after it would be wasted.
             if (!pause(kRetryDelayMs))
                 continue;
             openDevice();
