@@ -28,8 +28,19 @@ void DiagnosticLog::setWindowSink(QPlainTextEdit* memo)
 
 void DiagnosticLog::append(const QString& line)
 {
-    if (m_main)
+    if (m_batchDepth > 0)
+        m_pending.append(line);
+    else if (m_main)
         m_main->appendPlainText(line);
+}
+
+void DiagnosticLog::endBatch()
+{
+    if (--m_batchDepth > 0 || m_pending.isEmpty())
+        return;
+    if (m_main)
+        m_main->appendPlainText(m_pending.join(QLatin1Char('\n')));
+    m_pending.clear();
 }
 
 void DiagnosticLog::hexDump(const QByteArray& bytes)
@@ -46,6 +57,7 @@ void DiagnosticLog::appendToWindow(const QString& line)
 
 void DiagnosticLog::clear()
 {
+    m_pending.clear();
     if (m_main)
         m_main->clear();
 }

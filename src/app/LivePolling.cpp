@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -75,12 +76,13 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
         m_log.append(line);
     if (!header.ok)
         return;
-    if (m_widgets.details)
-        m_widgets.details->clear();
-    auto detail = [this](const QString& line) {
+    // The detail memo is rewritten as a whole: one insertion instead of a dozen.
+    QStringList details;
+    const auto showDetails = qScopeGuard([this, &details] {
         if (m_widgets.details)
-            m_widgets.details->appendPlainText(line);
-    };
+            m_widgets.details->setPlainText(details.join(QLatin1Char('\n')));
+    });
+    auto detail = [&details](const QString& line) { details << line; };
 
     const protocol::ConfigFrameResult frame =
         protocol::BuildConfigFrame(m_settings, m_rules, [this](const QString& line) { m_log.append(line); });

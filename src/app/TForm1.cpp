@@ -251,6 +251,7 @@ void TForm1::EasyHID1ShowStatus(const QString& status)
 void TForm1::EasyHID1RecvData(const unsigned char* data, qint64 /*length*/)
 {
     const protocol::TUsbReport report = protocol::TUsbReport::fromData(data, protocol::kReportSize);
+    const DiagnosticLog::Batch batch(m_log);
     m_log.append(QStringLiteral("X"));
     m_log.hexDump(report.toByteArray());
     if (report[protocol::pos::Start] != protocol::kReplyStart)
@@ -282,6 +283,7 @@ void TForm1::BtnLesenClick()
 
 void TForm1::BtnSchreibenClick()
 {
+    const DiagnosticLog::Batch batch(m_log);
     if (m_transfer)
         m_transfer->BtnSchreibenClick();
 }
