@@ -137,6 +137,10 @@ void SettingsBinding::bindControl(const config::SettingInfo& info)
         spin->setLocale(QLocale(QLocale::German, QLocale::Germany));
         spin->setRange(info.minimum, info.maximum);
         spin->setDecimals(1);
+        // A value takes effect when it is complete (Enter, focus change, arrows),
+        // not at every keystroke: typing "200" into an upper point would
+        // otherwise pass through 2 and 20 and drag the lower point down with it.
+        spin->setKeyboardTracking(false);
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this, id](double value) {
             m_settings.setNumber(id, value);
             // The rules may have held the value elsewhere; show what the model holds.

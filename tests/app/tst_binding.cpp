@@ -62,6 +62,20 @@ private slots:
         QVERIFY(!f.find<QRadioButton>("RB_RT_20")->isChecked());
     }
 
+    void typingAPointKeepsThePartner()
+    {
+        AppFixture f(StoredPreferences{}, false);
+        auto* lower = f.find<QDoubleSpinBox>("FloatSpinEdit_relais_min");
+        auto* upper = f.find<QDoubleSpinBox>("FloatSpinEdit_relais_max");
+        lower->setValue(100);
+        upper->setFocus();
+        upper->selectAll();
+        QTest::keyClicks(upper, QStringLiteral("200"));
+        QTest::keyClick(upper, Qt::Key_Return);
+        QCOMPARE(f.form->settings().number(SettingId::FloatSpinEdit_relais_max), 200.0);
+        QCOMPARE(f.form->settings().number(SettingId::FloatSpinEdit_relais_min), 100.0);
+    }
+
     void pulseModeShowsItsControls()
     {
         AppFixture f(StoredPreferences{}, false);
