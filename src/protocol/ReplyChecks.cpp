@@ -8,9 +8,9 @@ namespace protocol {
 
 namespace {
 
-constexpr int kCrcFirst = 4;
-constexpr int kCrcLow = 36;
-constexpr int kCrcHigh = 37;
+constexpr int kCrcFirst = kConfigReplyCrcFirst;
+constexpr int kCrcLow = kConfigReplyCrcLow;
+constexpr int kCrcHigh = kConfigReplyCrcHigh;
 // The dump after a CRC failure shows more than the covered bytes, so that a
 // shifted frame can be recognised in the log.
 constexpr int kCrcDumpLast = 58;

@@ -37,6 +37,11 @@ inline constexpr int Letter = 3;
 inline constexpr int Version = 4;
 } // namespace pos
 
+// "S" and "s" replies carry a CRC-16 over bytes 4..35, low byte at 36, high at 37.
+inline constexpr int kConfigReplyCrcFirst = 4;
+inline constexpr int kConfigReplyCrcLow = 36;
+inline constexpr int kConfigReplyCrcHigh = 37;
+
 struct TUsbReport {
     std::array<quint8, kReportSize> bytes{};
 

@@ -12,8 +12,8 @@ namespace sim {
 
 namespace {
 
-constexpr int kConfigCrcFirst = 4;
-constexpr int kConfigCrcAt = 36;
+constexpr int kConfigCrcFirst = protocol::kConfigReplyCrcFirst;
+constexpr int kConfigCrcAt = protocol::kConfigReplyCrcLow;
 constexpr int kMeasurementCrcFirst = 4;
 constexpr int kMeasurementCrcAt = 30;
 // Answer to the two service requests: "A", then the request's command letter.
