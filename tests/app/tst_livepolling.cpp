@@ -1,0 +1,269 @@
+// Live polling end to end: the real main window and HID component against the
+// virtual transmitter, with its drifting readings and its stored configuration.
+#include "AppFixture.h"
+#include "LivePolling.h"
+#include "TestRegistry.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using config::SettingId;
+using sim::Fault;
+
+namespace {
+
+const QString kConnected = QStringLiteral("USB Verbunden");
+const QString kMatch = QStringLiteral("CRC Stimmt mit Konfig überein");
+const QString kMismatch = QStringLiteral("CRC Stimmt NICHT mit Konfig überein");
+constexpr int kReplyDumpLines = 8;
+
+QStringList memoLines(const QPlainTextEdit* memo)
+{
+    return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+QStringList afterLastReply(const QPlainTextEdit* memo)
+{
+    const QStringList all = memoLines(memo);
+    const qsizetype x = all.lastIndexOf(QStringLiteral("X"));
+    return x < 0 ? QStringList{} : all.mid(x + 1 + kReplyDumpLines);
+}
+
+// The reports the backend traced in one direction ("->" sent, "<-" received).
+QList<protocol::TUsbReport> tracedReports(const QString& path, const QString& direction)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QList<protocol::TUsbReport> reports;
+    const QString marker = QLatin1Char(' ') + direction + QLatin1Char(' ');
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(marker);
+        if (at >= 0)
+            reports << protocol::TUsbReport::fromByteArray(
+                QByteArray::fromHex(line.mid(at + marker.size()).toLatin1()));
+    }
+    return reports;
+}
+
+// The live labels, so that a test can tell whether a reply changed them.
+struct LiveView {
+    QStringList texts;
+    double temp = 0;
+    double lf = 0;
+    bool operator==(const LiveView&) const = default;
+};
+
+LiveView liveView(const AppFixture& f)
+{
+    LiveView view;
+    for (const char* name : {"TempLabel", "OhmLabel", "LFLabelUnKomp", "LFLabelKomp", "Label43"})
+        view.texts << f.find<QLabel>(name)->text();
+    view.temp = f.form->polling().LiveTemp();
+    view.lf = f.form->polling().LiveLF();
+    return view;
+}
+
+bool readingShown(const AppFixture& f)
+{
+    return f.find<QLabel>("TempLabel")->text().endsWith(QStringLiteral(" °C"));
+}
+
+} // namespace
+
+class TestLivePolling : public QObject {
+    Q_OBJECT
+private slots:
+    void matchingConfigurationShowsReadings()
+    {
+        AppFixture f;
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QVERIFY(f.backend->setTraceFile(trace));
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QVERIFY(f.form->polling().livePolling());
+
+        QTRY_VERIFY_WITH_TIMEOUT(readingShown(f), 2500);
+        const QStringList details = memoLines(f.find<QPlainTextEdit>("Memo3"));
+        QCOMPARE(details.first(), kMatch);
+        QVERIFY(f.find<QLabel>("OhmLabel")->text().endsWith(QStringLiteral(" Ohm")));
+        QVERIFY(f.find<QLabel>("LFLabelUnKomp")->text().endsWith(QStringLiteral(" µS")));
+        QVERIFY(f.find<QLabel>("LFLabelKomp")->text().endsWith(QStringLiteral(" µS")));
+        QVERIFY(f.find<QLabel>("Label43")->text().startsWith(QStringLiteral("Int. Shunt: ")));
+        QVERIFY(afterLastReply(f.find<QPlainTextEdit>("Memo_Log"))
+                    .last()
+                    .startsWith(QStringLiteral("CRC Empfangen: ")));
+
+        // The shown values are the ones of the reply that came in.
+        const QList<protocol::TUsbReport> received = tracedReports(trace, QStringLiteral("<-"));
+        QVERIFY(!received.isEmpty());
+        const protocol::TUsbReport& reply = received.last();
+        QCOMPARE(reply[protocol::pos::Letter], protocol::letter::Measurement);
+        QCOMPARE(f.form->polling().LiveTemp(), reply.u16(14) / 10.0);
+        QCOMPARE(f.form->polling().LiveLF(), double(reply.u32(20)));
+        QVERIFY(f.form->polling().LiveTemp() >= 20 && f.form->polling().LiveTemp() <= 30);
+        QVERIFY(details.contains(QStringLiteral("Ohm: %1").arg(reply.u32(10))));
+
+        // Any settings change ends polling before the next request.
+        f.form->settings().setNumber(SettingId::SE_TK_LIN, 4.0);
+        QVERIFY(!f.form->polling().livePolling());
+        QVERIFY(!f.form->polling().getTimer().isActive());
+        QVERIFY(f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
+    }
+
+    void mismatchStopsPollingAndOffersToRead()
+    {
+        AppFixture f;
+        auto* details = f.find<QPlainTextEdit>("Memo3");
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        f.form->settings().setNumber(SettingId::FSE_ZK, 1.5);
+        QVERIFY(!f.form->polling().livePolling());
+        const LiveView before = liveView(f);
+
+        f.form->polling().SB_AutogetClick();
+        QVERIFY(!f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(details->toPlainText(), kMismatch, 2500);
+        QVERIFY(!f.form->polling().livePolling());
+        QVERIFY(!f.form->polling().getTimer().isActive());
+        QVERIFY(f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
+        QVERIFY(f.form->form3()->isVisible());
+        QVERIFY(liveView(f) == before);
+
+        // "Konfig Lesen" reads the transmitter's configuration; polling resumes
+        // and the two configurations agree.
+        f.form->form3()->findChild<QAbstractButton*>(QStringLiteral("Button2"))->click();
+        QVERIFY(!f.form->form3()->isVisible());
+        QVERIFY(f.form->form2()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form->form2()->isVisible(), 2000);
+        QCOMPARE(f.form->settings().number(SettingId::FSE_ZK), 0.0);
+        QVERIFY(f.form->polling().livePolling());
+        QTRY_VERIFY_WITH_TIMEOUT(readingShown(f), 2500);
+        QCOMPARE(memoLines(details).first(), kMatch);
+        QVERIFY(!f.form->form3()->isVisible());
+    }
+
+    void konfigLesenWhileDisconnectedOnlyCloses()
+    {
+        AppFixture f(StoredPreferences{}, false);
+        f.form->statusPanel(1)->setText(QStringLiteral("anlage.vek"));
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        f.form->form3()->show();
+        const QString logBefore = memoLog->toPlainText();
+
+        f.form->form3()->findChild<QAbstractButton*>(QStringLiteral("Button2"))->click();
+        QVERIFY(!f.form->form3()->isVisible());
+        QVERIFY(!f.form->form2()->isVisible());
+        QCOMPARE(memoLog->toPlainText(), logBefore);
+        QCOMPARE(f.form->statusPanel(1)->text(), QStringLiteral("anlage.vek"));
+        QVERIFY(f.form->polling().livePolling());
+    }
+
+    void autogetTwiceRestoresTheState_data()
+    {
+        QTest::addColumn<QVariant>("intern");
+        QTest::addColumn<bool>("polling");
+        QTest::newRow("from on") << QVariant() << true;
+        QTest::newRow("from off") << QVariant(prefs::ServiceModeCode) << false;
+    }
+    void autogetTwiceRestoresTheState()
+    {
+        QFETCH(QVariant, intern);
+        QFETCH(bool, polling);
+        StoredPreferences p;
+        if (intern.isValid())
+            p.intern = intern;
+        AppFixture f(p);
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QVERIFY(f.backend->setTraceFile(trace));
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        auto* autoget = f.find<QAbstractButton>("SB_Autoget");
+        QCOMPARE(f.form->polling().livePolling(), polling);
+        const qsizetype sent = tracedReports(trace, QStringLiteral("->")).size();
+
+        autoget->click();
+        QCOMPARE(f.form->polling().livePolling(), !polling);
+        QCOMPARE(autoget->icon().isNull(), polling);
+        autoget->click();
+        QCOMPARE(f.form->polling().livePolling(), polling);
+        QCOMPARE(f.form->polling().getTimer().isActive(), polling);
+        QCOMPARE(autoget->icon().isNull(), !polling);
+        QCOMPARE(tracedReports(trace, QStringLiteral("->")).size(), sent);
+    }
+
+    void measurementHeaderFaultOnlyLogs_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("wrong length")
+            << int(Fault::WrongLength) << QStringLiteral("Länge NOK: Erwartet 29, empfangen: 30");
+        QTest::newRow("wrong device type") << int(Fault::WrongDeviceType) << QStringLiteral("Gerätetyp NOK");
+        QTest::newRow("wrong version") << int(Fault::WrongVersion) << QStringLiteral("Version NOK");
+    }
+    void measurementHeaderFaultOnlyLogs()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, line);
+        AppFixture f;
+        f.backend->setFault(static_cast<Fault>(fault));
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        const LiveView before = liveView(f);
+
+        QTRY_VERIFY_WITH_TIMEOUT(memoLines(memoLog).contains(line), 3000);
+        QCOMPARE(afterLastReply(memoLog), (QStringList{QStringLiteral("Messdaten empfangen"), line}));
+        QVERIFY(liveView(f) == before);
+        QVERIFY(!f.form->form3()->isVisible());
+        QVERIFY(f.form->polling().livePolling());
+        QVERIFY(f.form->polling().getTimer().isActive());
+
+        // Polling went on: once the transmitter answers properly, values show.
+        f.backend->setFault(Fault::None);
+        QTRY_VERIFY_WITH_TIMEOUT(readingShown(f), 2500);
+    }
+
+    void configurationBeyondTheFrameIsNotCompared()
+    {
+        // A delay the window cannot send: the transmitter may hold one, and
+        // "Lesen" takes it over as it is.
+        protocol::ConfigFields stored = sim::VirtualTransmitter::startupConfiguration();
+        stored.out[0].delayOn = 255;
+        stored.out[0].delayOff = 255;
+        AppFixture f;
+        f.backend->withTransmitter([&stored](sim::VirtualTransmitter& t) { t.setConfiguration(stored); });
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* details = f.find<QPlainTextEdit>("Memo3");
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+
+        f.find<QAbstractButton>("BtnLesen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form->form2()->isVisible(), 2000);
+        QCOMPARE(f.find<QLineEdit>("edit_relais_verz_ein")->text(), QStringLiteral("255"));
+        QVERIFY(f.form->polling().livePolling());
+        const LiveView before = liveView(f);
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            details->toPlainText().startsWith(QStringLiteral("Konfiguration nicht vergleichbar: ")), 2500);
+        QVERIFY2(details->toPlainText().contains(QStringLiteral("Optokoppler 1")),
+                 qPrintable(details->toPlainText()));
+        QVERIFY(memoLines(memoLog).contains(details->toPlainText()));
+        QVERIFY(liveView(f) == before);
+        QVERIFY(!f.form->form3()->isVisible());
+        QVERIFY(f.form->polling().livePolling());
+
+        // Receiving goes on with the next reply.
+        const auto replies = [memoLog] {
+            return memoLines(memoLog).count(QStringLiteral("Messdaten empfangen"));
+        };
+        const qsizetype seen = replies();
+        QTRY_VERIFY_WITH_TIMEOUT(replies() > seen, 2500);
+        QVERIFY(details->toPlainText().startsWith(QStringLiteral("Konfiguration nicht vergleichbar: ")));
+        QVERIFY(liveView(f) == before);
+    }
+};
+
+KSD_REGISTER_TEST(TestLivePolling);
+#include "tst_livepolling.moc"

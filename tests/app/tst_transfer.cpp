@@ -1,0 +1,568 @@
+// "Lesen", "Schreiben" and the service buttons end to end: the real main window
+// and HID component against the virtual transmitter.
+#include "AppFixture.h"
+#include "LivePolling.h"
+#include "TestRegistry.h"
+#include "protocol/Requests.h"
+#include "protocol/SettingsFrame.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using config::SettingId;
+using sim::Fault;
+
+namespace {
+
+const QString kConnected = QStringLiteral("USB Verbunden");
+// A received report is logged as "X" and eight dump lines before anything its
+// handler writes.
+constexpr int kReplyDumpLines = 8;
+
+QStringList lines(const QPlainTextEdit* memo)
+{
+    return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+// What the handler of the last received report wrote to the log.
+QStringList afterLastReply(const QPlainTextEdit* memo)
+{
+    const QStringList all = lines(memo);
+    const qsizetype x = all.lastIndexOf(QStringLiteral("X"));
+    return x < 0 ? QStringList{} : all.mid(x + 1 + kReplyDumpLines);
+}
+
+bool containsRun(const QStringList& all, const QStringList& run)
+{
+    for (qsizetype i = 0; i + run.size() <= all.size(); ++i)
+        if (all.mid(i, run.size()) == run)
+            return true;
+    return false;
+}
+
+QString hex4(quint16 value)
+{
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QList<QVariant> settingValues(const config::Settings& settings)
+{
+    QList<QVariant> values;
+    for (int i = 0; i < config::SettingCount; ++i)
+        values << settings.value(static_cast<SettingId>(i));
+    return values;
+}
+
+protocol::ConfigFields transmitterConfiguration(AppFixture& f)
+{
+    protocol::ConfigFields fields;
+    f.backend->withTransmitter([&fields](sim::VirtualTransmitter& t) { fields = t.configuration(); });
+    return fields;
+}
+
+void setTransmitterConfiguration(AppFixture& f, const protocol::ConfigFields& fields)
+{
+    f.backend->withTransmitter([&fields](sim::VirtualTransmitter& t) { t.setConfiguration(fields); });
+}
+
+// A configuration that differs from the window's start-up one in every field it
+// can: range "200mS", linear compensation at 20 °C, output 1 inverted switch
+// points at 100 Hz with delays, output 2 temperature pulses at 1 kHz.
+protocol::ConfigFields otherConfiguration()
+{
+    protocol::ConfigFields f;
+    f.generalFlags = protocol::gflag::LinearCompensation;
+    f.rangeIndex = 0;
+    f.tkLin10 = 25;
+    f.zkTrim10 = static_cast<quint8>(-50);
+    f.fullScaleDevice = 2000000; // 200 mS in tenths of a microsiemens
+    f.out[0] = {protocol::oflag::Inverted, 500000, 1500000, 250, 17};
+    f.out[1] = {protocol::oflag::SourceTemperature | protocol::oflag::Pulses | protocol::oflag::Pulse1kHz, 0,
+                1000000, 0, 0};
+    return f;
+}
+
+// The reports the backend traced in one direction ("->" sent, "<-" received),
+// each as its spaced hex bytes.
+QStringList traced(const QString& path, const QString& direction)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList reports;
+    const QString marker = QLatin1Char(' ') + direction + QLatin1Char(' ');
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(marker);
+        if (at >= 0)
+            reports << line.mid(at + marker.size());
+    }
+    return reports;
+}
+
+// A request as the trace shows it: the given bytes, then zeros up to 64.
+QString paddedReport(const QString& spacedBytes)
+{
+    QStringList bytes = spacedBytes.split(QLatin1Char(' '));
+    while (bytes.size() < protocol::kReportSize)
+        bytes << QStringLiteral("00");
+    return bytes.join(QLatin1Char(' '));
+}
+
+// Accepts the next modal message box as soon as it shows, keeping its text.
+class MessageBoxCatcher {
+public:
+    MessageBoxCatcher()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_text = box->text();
+                ++m_seen;
+                box->accept();
+            }
+        });
+        m_timer.start();
+    }
+    QString text() const { return m_text; }
+    int seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    QString m_text;
+    int m_seen = 0;
+};
+
+struct Dialog {
+    explicit Dialog(const AppFixture& f)
+        : window(f.form->form2()), label(window->findChild<QLabel*>(QStringLiteral("Label1"))),
+          bar(window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))),
+          log(window->findChild<QPlainTextEdit*>(QStringLiteral("Log"))),
+          close(window->findChild<QAbstractButton*>(QStringLiteral("Button1")))
+    {
+    }
+    TForm2* window;
+    QLabel* label;
+    QProgressBar* bar;
+    QPlainTextEdit* log;
+    QAbstractButton* close;
+};
+
+} // namespace
+
+class TestTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void writeSendsTheWindowsConfiguration()
+    {
+        AppFixture f;
+        setTransmitterConfiguration(f, otherConfiguration());
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QVERIFY(f.backend->setTraceFile(trace));
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        const Dialog dialog(f);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QVERIFY(f.form->polling().livePolling());
+        QVERIFY(!memoLog->toPlainText().isEmpty());
+
+        f.find<QAbstractButton>("BtnSchreiben")->click();
+        QVERIFY(!f.form->polling().livePolling());
+        QVERIFY(dialog.window->isVisible());
+        QCOMPARE(dialog.label->text(), QStringLiteral("Schreibe Konfiguration"));
+        QVERIFY(dialog.window->isRunning());
+        QVERIFY(dialog.log->isHidden());
+        // The log starts afresh with the request: its title, the dump and the
+        // bytes after the start byte as they went out, plus one 0.
+        const QStringList sendLines = lines(memoLog);
+        QCOMPARE(sendLines.size(), 1 + 8 + 1);
+        QCOMPARE(sendLines.first(), QStringLiteral("Sende Config:"));
+        const QStringList sent = traced(trace, QStringLiteral("->"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sendLines.last(), QStringLiteral("HEXS:") + sent.first().mid(3).remove(QLatin1Char(' ')) +
+                                       QStringLiteral("00"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 2000);
+        QVERIFY(containsRun(lines(memoLog), {QStringLiteral("Config Senden empfangen"),
+                                             QStringLiteral("Länge OK"), QStringLiteral("Gerätetyp OK"),
+                                             QStringLiteral("Version OK"), QStringLiteral("CRC OK:")}));
+        QVERIFY(!dialog.window->isRunning());
+        QVERIFY(f.form->polling().livePolling());
+        QCOMPARE(transmitterConfiguration(f), sim::VirtualTransmitter::startupConfiguration());
+
+        // The transmitter now runs what the window shows: the next reading is shown.
+        auto* temp = f.find<QLabel>("TempLabel");
+        QTRY_VERIFY_WITH_TIMEOUT(temp->text().endsWith(QStringLiteral(" °C")), 2500);
+        QCOMPARE(lines(f.find<QPlainTextEdit>("Memo3")).first(),
+                 QStringLiteral("CRC Stimmt mit Konfig überein"));
+        QVERIFY(f.form->polling().LiveTemp() >= 20 && f.form->polling().LiveTemp() <= 30);
+    }
+
+    void readTakesOverTheTransmittersConfiguration()
+    {
+        AppFixture f;
+        const protocol::ConfigFields other = otherConfiguration();
+        setTransmitterConfiguration(f, other);
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        const Dialog dialog(f);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        // As if a configuration file had been opened.
+        f.form->statusPanel(1)->setText(QStringLiteral("anlage.vek"));
+        f.find<QAction>("Speichern1")->setEnabled(true);
+
+        f.find<QAbstractButton>("BtnLesen")->click();
+        QCOMPARE(f.form->statusPanel(1)->text(), QString());
+        QVERIFY(!f.find<QAction>("Speichern1")->isEnabled());
+        QVERIFY(!f.form->polling().livePolling());
+        QVERIFY(dialog.window->isVisible());
+        QCOMPARE(dialog.label->text(), QStringLiteral("Lese Konfiguration"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 2000);
+        QVERIFY(f.form->polling().livePolling());
+        const protocol::ConfigFrameResult shown =
+            protocol::configFieldsFromSettings(f.form->settings(), f.form->rules());
+        QVERIFY2(shown.ok(), qPrintable(shown.error));
+        QCOMPARE(shown.fields, other);
+        QCOMPARE(f.find<QComboBox>("CB_Messbereich")->currentText(), QStringLiteral("200mS"));
+        QVERIFY(f.find<QRadioButton>("RB_LF")->isChecked());
+        QVERIFY(f.find<QRadioButton>("RB_TK_LIN")->isChecked());
+        QVERIFY(f.find<QRadioButton>("RB_RT_20")->isChecked());
+        QCOMPARE(f.find<QDoubleSpinBox>("SE_TK_LIN")->value(), 2.5);
+        QCOMPARE(f.find<QDoubleSpinBox>("FSE_ZK")->value(), -5.0);
+        QVERIFY(f.find<QCheckBox>("CB_Relais_Invert")->isChecked());
+        QVERIFY(!f.find<QRadioButton>("RB_Relais1_1k")->isChecked());
+        QCOMPARE(f.find<QDoubleSpinBox>("FloatSpinEdit_relais_min")->value(), 50.0);
+        QCOMPARE(f.find<QDoubleSpinBox>("FloatSpinEdit_relais_max")->value(), 150.0);
+        QCOMPARE(f.find<QLineEdit>("edit_relais_verz_ein")->text(), QStringLiteral("250"));
+        QCOMPARE(f.find<QLineEdit>("edit_relais_verz_aus")->text(), QStringLiteral("17"));
+        QVERIFY(f.find<QRadioButton>("RB_Relais2_1k")->isChecked());
+        const QStringList logged = lines(memoLog);
+        QVERIFY(logged.contains(QStringLiteral("Relais 1 min in 1/10 µS: 500000")));
+        QVERIFY(logged.contains(QStringLiteral("Relais 1 Verz ein: 250")));
+        QVERIFY(logged.contains(QStringLiteral("Relais 2 max in 1/10 µS: 1000000")));
+
+        auto* temp = f.find<QLabel>("TempLabel");
+        QTRY_VERIFY_WITH_TIMEOUT(temp->text().endsWith(QStringLiteral(" °C")), 2500);
+        QCOMPARE(lines(f.find<QPlainTextEdit>("Memo3")).first(),
+                 QStringLiteral("CRC Stimmt mit Konfig überein"));
+    }
+
+    void readPressedTwiceHandlesBothReplies()
+    {
+        AppFixture f;
+        const protocol::ConfigFields other = otherConfiguration();
+        setTransmitterConfiguration(f, other);
+        f.backend->setFault(Fault::Delayed, 400);
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QVERIFY(f.backend->setTraceFile(trace));
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        const Dialog dialog(f);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+
+        f.find<QAbstractButton>("BtnLesen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.window->tickCount() >= 2, 1000);
+        f.find<QAbstractButton>("BtnLesen")->click();
+        QCOMPARE(dialog.window->tickCount(), 0);
+        QCOMPARE(dialog.bar->value(), 0);
+        QCOMPARE(traced(trace, QStringLiteral("->")).size(), 2);
+
+        QTRY_COMPARE_WITH_TIMEOUT(lines(memoLog).count(QStringLiteral("Config lesen empfangen")), 2, 2000);
+        QVERIFY(!dialog.window->isVisible());
+        QCOMPARE(protocol::configFieldsFromSettings(f.form->settings(), f.form->rules()).fields, other);
+        QVERIFY(f.form->polling().livePolling());
+    }
+
+    void failedReplyChangesNothing_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QString>("dialogText");
+
+        const QString length = QStringLiteral("Länge OK");
+        const QString type = QStringLiteral("Gerätetyp OK");
+        const QString version = QStringLiteral("Version OK");
+        const QString again = QStringLiteral("Kommunikationsfehler\nBitte die Konfiguration erneut senden.");
+        for (const bool read : {true, false}) {
+            const QString first =
+                read ? QStringLiteral("Config lesen empfangen") : QStringLiteral("Config Senden empfangen");
+            const char* op = read ? "Lesen" : "Schreiben";
+
+            // What the transmitter answers with a correct CRC, then with both CRC bytes inverted.
+            sim::VirtualTransmitter t;
+            QByteArray request = protocol::configReadRequest();
+            if (read)
+                t.setConfiguration(otherConfiguration());
+            else
+                request = protocol::buildConfigWriteRequest(sim::VirtualTransmitter::startupConfiguration());
+            protocol::TUsbReport bad =
+                t.handle(protocol::TUsbReport::fromSendBuffer(request), 0).front().report;
+            const quint16 expected = bad.u16(protocol::kConfigReplyCrcLow);
+            bad[protocol::kConfigReplyCrcLow] ^= 0xFF;
+            bad[protocol::kConfigReplyCrcHigh] ^= 0xFF;
+            const quint16 received = bad.u16(protocol::kConfigReplyCrcLow);
+
+            QTest::addRow("%s, wrong length", op)
+                << read << int(Fault::WrongLength)
+                << QStringList{first, QStringLiteral("Länge NOK: Erwartet 37, empfangen: 38")}
+                << QStringLiteral("Länge nicht OK, Erwartet 37, empfangen: 38");
+            QTest::addRow("%s, wrong device type", op)
+                << read << int(Fault::WrongDeviceType)
+                << QStringList{first, length, QStringLiteral("Gerätetyp NOK")}
+                << QStringLiteral("Falsche Messzelle.");
+            QTest::addRow("%s, wrong version", op)
+                << read << int(Fault::WrongVersion)
+                << QStringList{first, length, type, QStringLiteral("Version NOK")}
+                << QStringLiteral("Versionskonflikt.");
+            QTest::addRow("%s, bad CRC", op)
+                << read << int(Fault::BadCrc)
+                << QStringList{first,
+                               length,
+                               type,
+                               version,
+                               QStringLiteral("!!! CRC Fehler !!!"),
+                               QStringLiteral("CRC Soll: ") + hex4(expected),
+                               QStringLiteral("CRC Empfangen: ") + hex4(received),
+                               QStringLiteral("HEXS:") +
+                                   QString::fromLatin1(bad.slice(4, 58).toHex().toUpper())}
+                << QStringLiteral("CRC Fehler. \nErwartet: %1\nEmpfangen: %2")
+                       .arg(hex4(expected), hex4(received));
+            QTest::addRow("%s, error reply", op)
+                << read << int(Fault::ErrorReply) << QStringList{QStringLiteral("Kommunikationsfehler")}
+                << again;
+            QTest::addRow("%s, unknown error", op)
+                << read << int(Fault::UnknownError) << QStringList{QStringLiteral("Fehler unbekannt")}
+                << again;
+        }
+    }
+    void failedReplyChangesNothing()
+    {
+        QFETCH(bool, read);
+        QFETCH(int, fault);
+        QFETCH(QStringList, logged);
+        QFETCH(QString, dialogText);
+
+        AppFixture f;
+        if (read)
+            setTransmitterConfiguration(f, otherConfiguration());
+        f.backend->setFault(static_cast<Fault>(fault));
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        const Dialog dialog(f);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QVERIFY(f.form->polling().livePolling());
+        const QList<QVariant> before = settingValues(f.form->settings());
+
+        f.find<QAbstractButton>(read ? "BtnLesen" : "BtnSchreiben")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.log->isHidden(), 2000);
+        QCOMPARE(afterLastReply(memoLog), logged);
+        QCOMPARE(dialog.log->toPlainText(), dialogText);
+        QCOMPARE(dialog.label->text(),
+                 read ? QStringLiteral("Lese Konfiguration") : QStringLiteral("Schreibe Konfiguration"));
+        QVERIFY(dialog.window->isVisible());
+        QVERIFY(!dialog.window->isRunning());
+        QCOMPARE(settingValues(f.form->settings()), before);
+        QVERIFY(!f.form->polling().livePolling());
+        QVERIFY(!f.form->polling().getTimer().isActive());
+
+        // "Schließen" only hides the dialog; polling waits for the user.
+        dialog.close->click();
+        QVERIFY(!dialog.window->isVisible());
+        QVERIFY(!f.form->polling().livePolling());
+    }
+
+    void noReplyTimesOut()
+    {
+        AppFixture f;
+        const protocol::ConfigFields other = otherConfiguration();
+        setTransmitterConfiguration(f, other);
+        f.backend->setFault(Fault::NoReply);
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        const Dialog dialog(f);
+        QString textAtFullBar;
+        connect(dialog.bar, &QProgressBar::valueChanged, dialog.bar, [&](int value) {
+            if (value == TForm2::Ticks)
+                textAtFullBar = dialog.label->text();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+
+        QElapsedTimer clock;
+        clock.start();
+        f.find<QAbstractButton>("BtnSchreiben")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.label->text(),
+                                  QStringLiteral("Die Zeit ist abgelaufen. Verbindungsproblem."), 5000);
+        // The bar was full at the 30th tick with the operation text still shown;
+        // the time-out came one tick later.
+        QVERIFY(clock.elapsed() >= 2900);
+        QCOMPARE(textAtFullBar, QStringLiteral("Schreibe Konfiguration"));
+        QCOMPARE(dialog.bar->value(), 30);
+        QVERIFY(!dialog.window->isRunning());
+        QVERIFY(dialog.window->isVisible());
+        QVERIFY(dialog.log->isHidden());
+        QVERIFY(!f.form->polling().livePolling());
+        // Nothing but the request was logged, and nothing was stored.
+        const QStringList logged = lines(memoLog);
+        QCOMPARE(logged.size(), 1 + 8 + 1);
+        QCOMPARE(logged.first(), QStringLiteral("Sende Config:"));
+        QCOMPARE(transmitterConfiguration(f), other);
+    }
+
+    void lateReplyStillFillsTheControls()
+    {
+        AppFixture f;
+        const protocol::ConfigFields other = otherConfiguration();
+        setTransmitterConfiguration(f, other);
+        f.backend->setFault(Fault::Delayed, 3500);
+        const Dialog dialog(f);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        const QList<QVariant> before = settingValues(f.form->settings());
+
+        f.find<QAbstractButton>("BtnLesen")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.label->text(),
+                                  QStringLiteral("Die Zeit ist abgelaufen. Verbindungsproblem."), 5000);
+        QVERIFY(dialog.window->isVisible());
+        QCOMPARE(settingValues(f.form->settings()), before);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 2000);
+        QCOMPARE(protocol::configFieldsFromSettings(f.form->settings(), f.form->rules()).fields, other);
+        QVERIFY(f.form->polling().livePolling());
+    }
+
+    void buttonsDoNothingWhileDisconnected_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const char* name : {"BtnLesen", "BtnSchreiben", "BtnGetVersion", "BtnSetFreQ1", "BtnSetFreQ2",
+                                 "BtnMesswert", "BtnMesswert2"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void buttonsDoNothingWhileDisconnected()
+    {
+        QFETCH(QString, button);
+        AppFixture f(StoredPreferences{}, false);
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QVERIFY(f.backend->setTraceFile(trace));
+        f.form->statusPanel(1)->setText(QStringLiteral("anlage.vek"));
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        const QString logBefore = memoLog->toPlainText();
+        const QList<QVariant> settingsBefore = settingValues(f.form->settings());
+        MessageBoxCatcher boxes;
+
+        f.form->findChild<QAbstractButton*>(button)->click();
+        QCOMPARE(memoLog->toPlainText(), logBefore);
+        QVERIFY(!f.form->form2()->isVisible());
+        QCOMPARE(boxes.seen(), 0);
+        QCOMPARE(f.form->statusPanel(1)->text(), QStringLiteral("anlage.vek"));
+        QVERIFY(f.form->polling().livePolling());
+        QCOMPARE(settingValues(f.form->settings()), settingsBefore);
+        QVERIFY(traced(trace, QStringLiteral("->")).isEmpty());
+    }
+
+    void delayThatIsNoWholeSecondIsNotSent()
+    {
+        AppFixture f;
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QVERIFY(f.backend->setTraceFile(trace));
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        f.form->settings().setText(SettingId::edit_relais_verz_ein2, QStringLiteral("300"));
+        f.form->polling().SB_AutogetClick();
+        QVERIFY(f.form->polling().livePolling());
+        const protocol::ConfigFields stored = transmitterConfiguration(f);
+        const qsizetype sentBefore = traced(trace, QStringLiteral("->")).size();
+
+        MessageBoxCatcher boxes;
+        f.find<QAbstractButton>("BtnSchreiben")->click();
+        QCOMPARE(boxes.seen(), 1);
+        QVERIFY2(boxes.text().contains(QStringLiteral("Optokoppler 2")), qPrintable(boxes.text()));
+        QVERIFY2(boxes.text().contains(QStringLiteral("300")), qPrintable(boxes.text()));
+        QCOMPARE(traced(trace, QStringLiteral("->")).size(), sentBefore);
+        QVERIFY(memoLog->toPlainText().isEmpty());
+        QVERIFY(!f.form->form2()->isVisible());
+        QVERIFY(!f.form->polling().livePolling());
+        QCOMPARE(transmitterConfiguration(f), stored);
+    }
+
+    void serviceRequests_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("spin");
+        QTest::addColumn<int>("hertz");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("tenthHz");
+        const QString setFreq = QStringLiteral("42 08 56 45 4B 54 66 ");
+        const QString messwert = QStringLiteral("42 07 56 45 4B 4D 00 00 00");
+        const auto row = [](const char* name, const char* button, const char* spin, int hertz,
+                            const QString& request, int tenthHz) {
+            QTest::newRow(name) << QString::fromLatin1(button) << QString::fromLatin1(spin) << hertz
+                                << request << tenthHz;
+        };
+        row("Set Freq. 1 at 100 Hz", "BtnSetFreQ1", "SpinEditFreq1", 100,
+            setFreq + QStringLiteral("03 E8 00"), 1000);
+        // Both pages send the same command; only the spin edit differs.
+        row("Set Freq. 1 at 50 Hz", "BtnSetFreQ1", "SpinEditFreq1", 50, setFreq + QStringLiteral("01 F4 00"),
+            500);
+        row("Set Freq. 2 at 50 Hz", "BtnSetFreQ2", "SpinEditFreq2", 50, setFreq + QStringLiteral("01 F4 00"),
+            500);
+        row("Messwert", "BtnMesswert", "", 0, messwert, -1);
+        row("Messwert 2", "BtnMesswert2", "", 0, messwert, -1);
+        row("Get Version", "BtnGetVersion", "", 0, QStringLiteral("42 01 76"), -1);
+    }
+    void serviceRequests()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, spin);
+        QFETCH(int, hertz);
+        QFETCH(QString, request);
+        QFETCH(int, tenthHz);
+
+        StoredPreferences service;
+        service.intern = prefs::ServiceModeCode;
+        AppFixture f(service);
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QVERIFY(f.backend->setTraceFile(trace));
+        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        if (!spin.isEmpty())
+            f.form->findChild<QSpinBox*>(spin)->setValue(hertz);
+
+        f.form->findChild<QAbstractButton*>(button)->click();
+        QCOMPARE(traced(trace, QStringLiteral("->")), QStringList{paddedReport(request)});
+        QTRY_COMPARE_WITH_TIMEOUT(traced(trace, QStringLiteral("<-")).size(), 1, 2000);
+        // The answer is only dumped: "X", the dump whose first line shows the
+        // answer's first eight bytes, and nothing else.
+        QTRY_VERIFY_WITH_TIMEOUT(lines(memoLog).contains(QStringLiteral("X")), 2000);
+        const QStringList logged = lines(memoLog);
+        const qsizetype x = logged.lastIndexOf(QStringLiteral("X"));
+        QCOMPARE(logged.size(), x + 1 + kReplyDumpLines);
+        const QString answer = traced(trace, QStringLiteral("<-")).first();
+        QVERIFY2(logged.at(x + 1).startsWith(QLatin1Char(' ') + answer.left(8 * 3 - 1)),
+                 qPrintable(logged.at(x + 1)));
+        QVERIFY(!f.form->form2()->isVisible());
+        QVERIFY(!f.form->polling().livePolling());
+        int testFrequency = 0;
+        f.backend->withTransmitter(
+            [&testFrequency](sim::VirtualTransmitter& t) { testFrequency = t.testFrequencyTenthHz(); });
+        QCOMPARE(testFrequency, tenthHz);
+    }
+};
+
+KSD_REGISTER_TEST(TestTransfer);
+#include "tst_transfer.moc"
