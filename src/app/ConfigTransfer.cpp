@@ -50,8 +50,11 @@ void ConfigTransfer::BtnSchreibenClick()
         return;
     m_polling.setLivePolling(false);
     m_log.clear();
-    const protocol::ConfigFrameResult frame =
-        protocol::BuildConfigFrame(m_settings, m_rules, [this](const QString& line) { m_log.append(line); });
+    protocol::ConfigFrameResult frame;
+    {
+        const DiagnosticLog::Batch batch(m_log);
+        frame = protocol::BuildConfigFrame(m_settings, m_rules, [this](const QString& line) { m_log.append(line); });
+    }
     if (!frame.ok()) {
         QMessageBox::warning(m_window, rs::rsname(),
                              frame.error + QLatin1Char('\n') + tr("Bitte korrigieren, es wurde nichts gesendet."));

@@ -283,7 +283,6 @@ void TForm1::BtnLesenClick()
 
 void TForm1::BtnSchreibenClick()
 {
-    const DiagnosticLog::Batch batch(m_log);
     if (m_transfer)
         m_transfer->BtnSchreibenClick();
 }
