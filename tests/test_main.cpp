@@ -3,10 +3,10 @@
 #include "TestRegistry.h"
 
 #include <QApplication>
+#include <QMetaMethod>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QMetaMethod>
 #include <QTest>
 
 namespace {
@@ -14,9 +14,9 @@ namespace {
 // With test function names on the command line, only the classes that have them run.
 bool hasRequestedFunction(const QObject& test, int argc, char** argv)
 {
-    static const QList<QByteArray> optionsWithValue{"-o", "-maxwarnings", "-eventdelay", "-keydelay",
-                                                    "-mousedelay", "-median", "-iterations", "-minimumvalue",
-                                                    "-minimumtotal", "-callgrind", "-platform"};
+    static const QList<QByteArray> optionsWithValue{
+        "-o",          "-maxwarnings",  "-eventdelay",   "-keydelay",  "-mousedelay", "-median",
+        "-iterations", "-minimumvalue", "-minimumtotal", "-callgrind", "-platform"};
     bool named = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);

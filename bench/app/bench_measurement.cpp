@@ -72,7 +72,8 @@ int main(int argc, char** argv)
     std::printf("measurement reply, log full (%d lines), median of %d: %.0f us (log page hidden), %.0f us "
                 "(window shown)\n",
                 memo->blockCount(), rounds, hidden, shown);
-    const bool labelled = form.findChild<QLabel*>(QStringLiteral("TempLabel"))->text().endsWith(QStringLiteral(" °C"));
+    const bool labelled =
+        form.findChild<QLabel*>(QStringLiteral("TempLabel"))->text().endsWith(QStringLiteral(" °C"));
     if (!labelled || memo->blockCount() != DiagnosticLog::MaxLines) {
         std::printf("FAILED: the reply was not shown or the log is not at its bound\n");
         return 1;

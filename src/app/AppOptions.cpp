@@ -8,7 +8,7 @@ bool readId(const QString& text, quint16* id)
 {
     bool ok = false;
     const uint value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toUInt(&ok, 16)
-                                                                                  : text.toUInt(&ok, 16);
+                                                                                 : text.toUInt(&ok, 16);
     if (!ok || value > 0xFFFF)
         return false;
     *id = static_cast<quint16>(value);
@@ -23,12 +23,14 @@ AppOptions parseOptions(const QStringList& arguments, QString* error)
     parser.setApplicationDescription(QStringLiteral("Inbetriebnahme und Anzeige des KSD-2x-Devo"));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption simulate(QStringLiteral("simulate"),
-                                      QStringLiteral("Mit dem virtuellen Transmitter statt mit USB arbeiten."));
-    const QCommandLineOption trace(QStringLiteral("sim-trace"),
-                                   QStringLiteral("Verkehr des virtuellen Transmitters in <Datei> protokollieren."),
-                                   QStringLiteral("Datei"));
-    const QCommandLineOption vid(QStringLiteral("vid"), QStringLiteral("USB-Hersteller-ID (hex, Vorgabe 04D8)."),
+    const QCommandLineOption simulate(
+        QStringLiteral("simulate"), QStringLiteral("Mit dem virtuellen Transmitter statt mit USB arbeiten."));
+    const QCommandLineOption trace(
+        QStringLiteral("sim-trace"),
+        QStringLiteral("Verkehr des virtuellen Transmitters in <Datei> protokollieren."),
+        QStringLiteral("Datei"));
+    const QCommandLineOption vid(QStringLiteral("vid"),
+                                 QStringLiteral("USB-Hersteller-ID (hex, Vorgabe 04D8)."),
                                  QStringLiteral("hex"));
     const QCommandLineOption pid(QStringLiteral("pid"), QStringLiteral("USB-Produkt-ID (hex, Vorgabe 003F)."),
                                  QStringLiteral("hex"));

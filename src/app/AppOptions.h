@@ -3,9 +3,9 @@
 #include <QStringList>
 
 struct AppOptions {
-    bool simulate = false;       // run against the virtual transmitter
-    QString simTrace;            // trace file of the virtual transmitter's traffic
-    quint16 vendorId = 0x04D8;   // USB identifiers of the transmitter
+    bool simulate = false;     // run against the virtual transmitter
+    QString simTrace;          // trace file of the virtual transmitter's traffic
+    quint16 vendorId = 0x04D8; // USB identifiers of the transmitter
     quint16 productId = 0x003F;
 };
 

@@ -53,11 +53,13 @@ void ConfigTransfer::BtnSchreibenClick()
     protocol::ConfigFrameResult frame;
     {
         const DiagnosticLog::Batch batch(m_log);
-        frame = protocol::BuildConfigFrame(m_settings, m_rules, [this](const QString& line) { m_log.append(line); });
+        frame = protocol::BuildConfigFrame(m_settings, m_rules,
+                                           [this](const QString& line) { m_log.append(line); });
     }
     if (!frame.ok()) {
         QMessageBox::warning(m_window, rs::rsname(),
-                             frame.error + QLatin1Char('\n') + tr("Bitte korrigieren, es wurde nichts gesendet."));
+                             frame.error + QLatin1Char('\n') +
+                                 tr("Bitte korrigieren, es wurde nichts gesendet."));
         return;
     }
     m_hid.WriteReport(reinterpret_cast<const unsigned char*>(frame.sendBuffer.constData()));

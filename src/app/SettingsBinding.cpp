@@ -72,14 +72,24 @@ struct OutputWidgets {
 };
 
 const std::array<OutputWidgets, 2> outputWidgets{{
-    {"CB_Relais_Invert", "RB_Relais1_100", "RB_Relais1_1k", "LabelKanal1Scale", "GroupBoxFrequenz",
+    {"CB_Relais_Invert",
+     "RB_Relais1_100",
+     "RB_Relais1_1k",
+     "LabelKanal1Scale",
+     "GroupBoxFrequenz",
      {"FloatSpinEdit_relais_min", "Label10", "eLabel7", "FloatSpinEdit_relais_max", "Label11", "eLabel8",
       "edit_relais_verz_ein", "Label14", "Label24", "edit_relais_verz_aus", "Label15", "Label25"},
-     "eLabel7", "eLabel8"},
-    {"CB_Relais_Invert2", "RB_Relais2_100", "RB_Relais2_1k", "LabelKanal2Scale", "GroupBoxFrequenz2",
+     "eLabel7",
+     "eLabel8"},
+    {"CB_Relais_Invert2",
+     "RB_Relais2_100",
+     "RB_Relais2_1k",
+     "LabelKanal2Scale",
+     "GroupBoxFrequenz2",
      {"FloatSpinEdit_relais_min2", "Label13", "eLabel9", "FloatSpinEdit_relais_max2", "Label12", "eLabel10",
       "edit_relais_verz_ein2", "Label17", "Label27", "edit_relais_verz_aus2", "Label16", "Label26"},
-     "eLabel9", "eLabel10"},
+     "eLabel9",
+     "eLabel10"},
 }};
 
 } // namespace
@@ -235,7 +245,9 @@ void SettingsBinding::refreshView()
         const OutputWidgets& names = outputWidgets[static_cast<std::size_t>(output)];
         const config::OutputView& view = m_rules.outputView(output);
         const bool pulses = view.controls == config::OutputControls::Pulses;
-        auto find = [this](const char* name) { return m_window->findChild<QWidget*>(QString::fromLatin1(name)); };
+        auto find = [this](const char* name) {
+            return m_window->findChild<QWidget*>(QString::fromLatin1(name));
+        };
         for (const char* name : {names.freq100, names.freq1k, names.scale, names.frequencyGroup})
             if (QWidget* w = find(name))
                 w->setVisible(pulses);

@@ -58,17 +58,17 @@ TForm1::TForm1(hid::HidBackend& hidBackend, UsbIds ids, QWidget* parent)
     m_polling->setDrawRangePanels([this] { DrawRangePanels(); });
     m_polling->setDrawLiveMarkers([this] { Button13Click(); });
 
-    m_events = std::make_unique<config::SettingsEvents>(
-        m_settings, m_rules,
-        config::SettingsHooks{
-            [this] { m_polling->StopAutoGet(); },
-            [this](const QString& line) { m_log.append(line); },
-            [this](const QString& line) {
-                if (Form5)
-                    m_log.appendToWindow(line);
-            },
-            [this] { DrawRangePanels(); },
-        });
+    m_events =
+        std::make_unique<config::SettingsEvents>(m_settings, m_rules,
+                                                 config::SettingsHooks{
+                                                     [this] { m_polling->StopAutoGet(); },
+                                                     [this](const QString& line) { m_log.append(line); },
+                                                     [this](const QString& line) {
+                                                         if (Form5)
+                                                             m_log.appendToWindow(line);
+                                                     },
+                                                     [this] { DrawRangePanels(); },
+                                                 });
     m_binding = std::make_unique<SettingsBinding>(this, m_settings, m_rules, *m_events);
     m_binding->setMarkModified([this] { MarkModified(); });
 
@@ -114,7 +114,8 @@ void TForm1::connectControls()
     connect(ui->Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
     connect(ui->Sprachwahl, &QComboBox::activated, this, [this] { SprachwahlChange(); });
     // Pulse-frequency buttons refresh the scale text at once.
-    for (QRadioButton* button : {ui->RB_Relais1_100, ui->RB_Relais1_1k, ui->RB_Relais2_100, ui->RB_Relais2_1k})
+    for (QRadioButton* button :
+         {ui->RB_Relais1_100, ui->RB_Relais1_1k, ui->RB_Relais2_100, ui->RB_Relais2_1k})
         connect(button, &QRadioButton::clicked, this, [this] { m_rules.updateDaten(); });
 }
 
@@ -129,8 +130,8 @@ void TForm1::FormCreate()
 
     // The language list stays empty until catalogues are installed.
     const QSignalBlocker block(ui->Sprachwahl);
-    ui->Sprachwahl->setCurrentIndex(LanguageIndex >= 0 && LanguageIndex < ui->Sprachwahl->count() ? LanguageIndex
-                                                                                                   : -1);
+    ui->Sprachwahl->setCurrentIndex(
+        LanguageIndex >= 0 && LanguageIndex < ui->Sprachwahl->count() ? LanguageIndex : -1);
     SprachwahlChange();
 
     EasyHID1->Start();
@@ -160,7 +161,8 @@ void TForm1::createAuxiliaryWindows()
     Form5 = new TForm5(this);
     m_log.setWindowSink(Form5->memoLog());
     m_polling->setMismatchDialog(Form3);
-    m_transfer = std::make_unique<ConfigTransfer>(m_settings, m_rules, m_log, *EasyHID1, *m_polling, *Form2, this);
+    m_transfer =
+        std::make_unique<ConfigTransfer>(m_settings, m_rules, m_log, *EasyHID1, *m_polling, *Form2, this);
     m_transfer->setForgetConfigFile([this] { forgetConfigFile(); });
     m_transfer->setDrawRangePanels([this] { DrawRangePanels(); });
     connect(Form3, &TForm3::readConfigurationRequested, this, &TForm1::BtnLesenClick);
@@ -187,11 +189,12 @@ void TForm1::RebuildOutputLists(int source1, int function1, int source2, int fun
 {
     const QStringList sources{rs::rsquellelf(), rs::rsquelletemp()};
     const QStringList functions{rs::rsfunktionsp(), rs::rsfunktionpf()};
-    for (QComboBox* combo : {ui->CB_relias_quelle, ui->CB_relias_quelle2, ui->CB_relais_funktion,
-                             ui->CB_relais_funktion2}) {
+    for (QComboBox* combo :
+         {ui->CB_relias_quelle, ui->CB_relias_quelle2, ui->CB_relais_funktion, ui->CB_relais_funktion2}) {
         const QSignalBlocker block(combo);
         combo->clear();
-        combo->addItems(combo == ui->CB_relias_quelle || combo == ui->CB_relias_quelle2 ? sources : functions);
+        combo->addItems(combo == ui->CB_relias_quelle || combo == ui->CB_relias_quelle2 ? sources
+                                                                                        : functions);
     }
     m_settings.setIndex(SettingId::CB_relias_quelle, source1);
     m_settings.setIndex(SettingId::CB_relais_funktion, function1);
@@ -206,10 +209,9 @@ void TForm1::StartTimerTimer()
     // On an untouched window this puts back the start-up selections; a choice
     // made meanwhile by the user, a file or the transmitter is kept.
     if (m_outputListsChosen)
-        RebuildOutputLists(m_settings.index(SettingId::CB_relias_quelle),
-                           m_settings.index(SettingId::CB_relais_funktion),
-                           m_settings.index(SettingId::CB_relias_quelle2),
-                           m_settings.index(SettingId::CB_relais_funktion2));
+        RebuildOutputLists(
+            m_settings.index(SettingId::CB_relias_quelle), m_settings.index(SettingId::CB_relais_funktion),
+            m_settings.index(SettingId::CB_relias_quelle2), m_settings.index(SettingId::CB_relais_funktion2));
     else
         RebuildOutputLists(0, 0, 1, 1);
 }

@@ -39,7 +39,8 @@ QString formatGeneral(double value)
     if (value == 0.0)
         return QStringLiteral("0"); // also for -0.0
     if (!std::isfinite(value))
-        return std::isnan(value) ? QStringLiteral("NAN") : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
+        return std::isnan(value) ? QStringLiteral("NAN")
+                                 : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     QString s = withDecimalComma(buffer);
@@ -72,8 +73,7 @@ QString formatFixed(double value, int decimals)
 
 std::optional<double> parseNumber(const QString& text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
     QString s = trimmed(text);
     if (!pattern.match(s).hasMatch())
         return std::nullopt;

@@ -7,7 +7,10 @@
 namespace rs {
 
 #define KSD_RS(fn, text)                                                                                     \
-    inline QString fn() { return QCoreApplication::translate("rs", text); }
+    inline QString fn()                                                                                      \
+    {                                                                                                        \
+        return QCoreApplication::translate("rs", text);                                                      \
+    }
 
 KSD_RS(rsname, "KSD-2x OK")
 KSD_RS(rsversion, "Version")

@@ -27,8 +27,9 @@ QString EditingRules::temperatureScaleText(bool oneKiloHertz)
 
 QString EditingRules::conductivityScaleText(const QString& rangeText, bool oneKiloHertz)
 {
-    const QString tail = oneKiloHertz ? QCoreApplication::translate("EditingRules", "  entsprechen 0 bis 1.000Hz")
-                                      : QCoreApplication::translate("EditingRules", "  entsprechen 0 bis 100Hz");
+    const QString tail = oneKiloHertz
+                             ? QCoreApplication::translate("EditingRules", "  entsprechen 0 bis 1.000Hz")
+                             : QCoreApplication::translate("EditingRules", "  entsprechen 0 bis 100Hz");
     return QCoreApplication::translate("EditingRules", "0 bis ") + rangeText + tail;
 }
 

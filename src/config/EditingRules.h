@@ -51,7 +51,10 @@ public:
     int rangeDecimals() const { return m_range.decimals; }
     double switchPointStep() const { return m_range.switchPointStep; }
 
-    const CellButtonView& cellButton(int button) const { return m_cells.at(static_cast<std::size_t>(button)); }
+    const CellButtonView& cellButton(int button) const
+    {
+        return m_cells.at(static_cast<std::size_t>(button));
+    }
     const OutputView& outputView(int output) const { return m_outputs.at(static_cast<std::size_t>(output)); }
 
     // The scale texts; translatable.

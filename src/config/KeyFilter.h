@@ -7,7 +7,7 @@ namespace config {
 
 struct KeyEdit {
     QString text;
-    int cursor = 0;        // caret position
+    int cursor = 0; // caret position
     int selectionStart = 0;
     int selectionLength = 0;
 };

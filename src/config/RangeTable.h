@@ -7,10 +7,10 @@ namespace config {
 
 // How a range offers one cell-constant button.
 enum class CellOffer {
-    Offered,   // enabled, default caption colour
-    Red,       // enabled, caption red
-    Off,       // disabled, default caption colour
-    OffBlue,   // disabled, caption blue
+    Offered, // enabled, default caption colour
+    Red,     // enabled, caption red
+    Off,     // disabled, default caption colour
+    OffBlue, // disabled, caption blue
 };
 
 enum class CellMark { None, Forced, Fallback };
@@ -21,11 +21,11 @@ struct CellRule {
 };
 
 struct RangeRow {
-    const char* itemText; // "5.000µS"; fixed, never translated
-    int fullScale;        // top of the range in `unit`
-    const char* unit;     // "mS", "µS" or "nS"
-    int nanoFactor;       // nanosiemens per unit
-    int decimals;         // selects the switch-point step
+    const char* itemText;          // "5.000µS"; fixed, never translated
+    int fullScale;                 // top of the range in `unit`
+    const char* unit;              // "mS", "µS" or "nS"
+    int nanoFactor;                // nanosiemens per unit
+    int decimals;                  // selects the switch-point step
     std::array<CellRule, 3> cells; // ZK 1, ZK 01, ZK 001
 };
 

@@ -12,10 +12,10 @@
 namespace config {
 
 struct SettingsHooks {
-    std::function<void()> stopAutoGet;                  // ends live polling
-    std::function<void(const QString&)> log;            // one line into the diagnostic log
-    std::function<void(const QString&)> panelLog;       // one line into the log window, if it exists
-    std::function<void()> drawRangePanels;              // redraws both range panels
+    std::function<void()> stopAutoGet;            // ends live polling
+    std::function<void(const QString&)> log;      // one line into the diagnostic log
+    std::function<void(const QString&)> panelLog; // one line into the log window, if it exists
+    std::function<void()> drawRangePanels;        // redraws both range panels
 };
 
 class SettingsEvents : public QObject {

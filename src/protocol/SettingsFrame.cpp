@@ -105,8 +105,10 @@ ConfigFrameResult configFieldsFromSettings(const config::Settings& s, const conf
         ConfigFields::Output& out = f.out[output];
         out.flags = outputFlags(s, ids);
         // The tenth shown by the edit is not sent.
-        out.lower = ValueToDevice(static_cast<double>(numfmt::roundHalfEven(s.number(ids.lower))), nano, cell);
-        out.upper = ValueToDevice(static_cast<double>(numfmt::roundHalfEven(s.number(ids.upper))), nano, cell);
+        out.lower =
+            ValueToDevice(static_cast<double>(numfmt::roundHalfEven(s.number(ids.lower))), nano, cell);
+        out.upper =
+            ValueToDevice(static_cast<double>(numfmt::roundHalfEven(s.number(ids.upper))), nano, cell);
         const auto on = delaySeconds(s.text(ids.delayOn), output, true, result.error);
         if (!on)
             return result;
@@ -142,21 +144,22 @@ QString unsupportedReadReply(const TUsbReport& reply)
 {
     const ConfigFields f = decodeConfigReply(reply);
     if (f.rangeIndex > 19)
-        return QCoreApplication::translate("SettingsFrame",
-                                           "Die KSD meldet den Messbereich %1, den dieses Programm nicht kennt. "
-                                           "Die Konfiguration wurde nicht übernommen.")
+        return QCoreApplication::translate(
+                   "SettingsFrame", "Die KSD meldet den Messbereich %1, den dieses Programm nicht kennt. "
+                                    "Die Konfiguration wurde nicht übernommen.")
             .arg(f.rangeIndex);
     for (int output = 0; output < 2; ++output) {
         if ((f.out[output].flags & (oflag::Pulses | oflag::Function2)) == oflag::Function2)
-            return QCoreApplication::translate("SettingsFrame",
-                                               "Die KSD meldet für %1 eine Funktion, die dieses Programm nicht "
-                                               "kennt. Die Konfiguration wurde nicht übernommen.")
+            return QCoreApplication::translate(
+                       "SettingsFrame", "Die KSD meldet für %1 eine Funktion, die dieses Programm nicht "
+                                        "kennt. Die Konfiguration wurde nicht übernommen.")
                 .arg(outputName(output));
     }
     return {};
 }
 
-void applyReadReply(const TUsbReport& reply, config::Settings& s, config::EditingRules& rules, const LogFn& log)
+void applyReadReply(const TUsbReport& reply, config::Settings& s, config::EditingRules& rules,
+                    const LogFn& log)
 {
     const ConfigFields f = decodeConfigReply(reply);
     auto say = [&log](const QString& line) {
@@ -178,7 +181,8 @@ void applyReadReply(const TUsbReport& reply, config::Settings& s, config::Editin
     default:
         break; // both bits: the choice stays as it is
     }
-    s.setChecked((f.generalFlags & gflag::LinearCompensation) ? SettingId::RB_TK_LIN : SettingId::RB_TK_NAT, true);
+    s.setChecked((f.generalFlags & gflag::LinearCompensation) ? SettingId::RB_TK_LIN : SettingId::RB_TK_NAT,
+                 true);
     s.setChecked((f.generalFlags & gflag::Reference25) ? SettingId::RB_RT_25 : SettingId::RB_RT_20, true);
 
     s.setIndex(SettingId::CB_Messbereich, f.rangeIndex);

@@ -23,14 +23,15 @@ double DeviceToValue(qint32 deviceValue, int nanoFactor, int cellFactor);
 struct ConfigFrameResult {
     QByteArray sendBuffer; // report number and 64 report bytes; empty when refused
     ConfigFields fields;
-    QString error;         // why the frame could not be built, for the user
+    QString error; // why the frame could not be built, for the user
     bool ok() const { return error.isEmpty(); }
 };
 
 // The 30 configuration bytes of the window's settings. A delay that is not a
 // whole number from 0 to 250 is refused with a message naming the output and the
 // field, instead of travelling as its low 8 bits.
-ConfigFrameResult configFieldsFromSettings(const config::Settings& settings, const config::EditingRules& rules);
+ConfigFrameResult configFieldsFromSettings(const config::Settings& settings,
+                                           const config::EditingRules& rules);
 
 // The configuration write request of the window's settings. On success the send
 // log lines ("Sende Config:", the dump of report bytes 1..63 and one 0, the

@@ -91,7 +91,8 @@ private slots:
                  QStringLiteral("0 bis 5.000µS  entsprechen 0 bis 1.000Hz"));
         // The scale text follows a frequency button at once.
         f.find<QRadioButton>("RB_Relais1_100")->click();
-        QCOMPARE(f.find<QLabel>("LabelKanal1Scale")->text(), QStringLiteral("0 bis 5.000µS  entsprechen 0 bis 100Hz"));
+        QCOMPARE(f.find<QLabel>("LabelKanal1Scale")->text(),
+                 QStringLiteral("0 bis 5.000µS  entsprechen 0 bis 100Hz"));
     }
 
     void delayKeyFilter_data()

@@ -23,19 +23,48 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         const char* rows[][2] = {
-            {"BtnSchreiben", "Schreiben"}, {"BtnLesen", "Lesen"}, {"BtnDrucken", "Drucken"},
-            {"BtnReportEdit", "Report Setup"}, {"BtnLog", "Log"}, {"BtnClear", "Clear"},
-            {"BtnGetVersion", "Get Version"}, {"BtnSetFreQ1", "Set Freq."}, {"BtnSetFreQ2", "Set Freq."},
-            {"BtnMesswert", "Messwert"}, {"BtnMesswert2", "Messwert"}, {"RB_ZK_1", "ZK 1"},
-            {"RB_ZK_01", "ZK 01"}, {"RB_ZK_001", "ZK 001"}, {"RB_TK_NAT", "TK-Nat "}, {"RB_TK_LIN", "TK-Lin"},
-            {"RB_RT_20", "20°"}, {"RB_RT_25", "25°"}, {"RB_LF", "Leitfähigkeit (Siemens)"},
-            {"RB_Ohm", "Widerstand (Ohm)"}, {"CB_Relais_Invert", "Invertiert"}, {"CB_Relais_Invert2", "Invertiert"},
-            {"RB_Relais1_100", "100Hz"}, {"RB_Relais1_1k", "1kHz"}, {"RB_Relais2_100", "100Hz"},
-            {"RB_Relais2_1k", "1kHz"}, {"Label10", "von:"}, {"Label11", "bis:"}, {"Label13", "von:"},
-            {"Label12", "bis:"}, {"Label14", "Einschaltverzögerung:"}, {"Label15", "Ausschaltverzögerung:"},
-            {"Label24", "Sekunden"}, {"TempLabel", "n/a"}, {"OhmLabel", "n/a"}, {"LFLabelUnKomp", "n/a"},
-            {"LFLabelKomp", "n/a"}, {"Label43", "Label43"}, {"LabelZKLive", "ZK: ?"},
-            {"edit_relais_verz_ein", "0"}, {"edit_relais_verz_aus2", "0"}, {"eLabel7", "µS"},
+            {"BtnSchreiben", "Schreiben"},
+            {"BtnLesen", "Lesen"},
+            {"BtnDrucken", "Drucken"},
+            {"BtnReportEdit", "Report Setup"},
+            {"BtnLog", "Log"},
+            {"BtnClear", "Clear"},
+            {"BtnGetVersion", "Get Version"},
+            {"BtnSetFreQ1", "Set Freq."},
+            {"BtnSetFreQ2", "Set Freq."},
+            {"BtnMesswert", "Messwert"},
+            {"BtnMesswert2", "Messwert"},
+            {"RB_ZK_1", "ZK 1"},
+            {"RB_ZK_01", "ZK 01"},
+            {"RB_ZK_001", "ZK 001"},
+            {"RB_TK_NAT", "TK-Nat "},
+            {"RB_TK_LIN", "TK-Lin"},
+            {"RB_RT_20", "20°"},
+            {"RB_RT_25", "25°"},
+            {"RB_LF", "Leitfähigkeit (Siemens)"},
+            {"RB_Ohm", "Widerstand (Ohm)"},
+            {"CB_Relais_Invert", "Invertiert"},
+            {"CB_Relais_Invert2", "Invertiert"},
+            {"RB_Relais1_100", "100Hz"},
+            {"RB_Relais1_1k", "1kHz"},
+            {"RB_Relais2_100", "100Hz"},
+            {"RB_Relais2_1k", "1kHz"},
+            {"Label10", "von:"},
+            {"Label11", "bis:"},
+            {"Label13", "von:"},
+            {"Label12", "bis:"},
+            {"Label14", "Einschaltverzögerung:"},
+            {"Label15", "Ausschaltverzögerung:"},
+            {"Label24", "Sekunden"},
+            {"TempLabel", "n/a"},
+            {"OhmLabel", "n/a"},
+            {"LFLabelUnKomp", "n/a"},
+            {"LFLabelKomp", "n/a"},
+            {"Label43", "Label43"},
+            {"LabelZKLive", "ZK: ?"},
+            {"edit_relais_verz_ein", "0"},
+            {"edit_relais_verz_aus2", "0"},
+            {"eLabel7", "µS"},
         };
         for (const auto& row : rows)
             QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
@@ -79,8 +108,10 @@ private slots:
         QCOMPARE(f.find<QComboBox>("CB_relias_quelle")->currentText(), QStringLiteral("LF"));
         QCOMPARE(f.find<QComboBox>("CB_relais_funktion")->currentText(), QStringLiteral("Schaltpunkt"));
         QCOMPARE(f.find<QComboBox>("CB_relias_quelle2")->currentText(), QStringLiteral("Temperatur"));
-        QCOMPARE(f.find<QComboBox>("CB_relais_funktion2")->currentText(), QStringLiteral("Impulse prop Messwert"));
-        QCOMPARE(f.find<QLabel>("LabelKanal2Scale")->text(), QStringLiteral("0 bis 100°C entsprechen 0 bis 100Hz"));
+        QCOMPARE(f.find<QComboBox>("CB_relais_funktion2")->currentText(),
+                 QStringLiteral("Impulse prop Messwert"));
+        QCOMPARE(f.find<QLabel>("LabelKanal2Scale")->text(),
+                 QStringLiteral("0 bis 100°C entsprechen 0 bis 100Hz"));
     }
 
     void frame()
@@ -109,9 +140,11 @@ private slots:
         QTest::addColumn<bool>("polling");
         QTest::newRow("absent") << QVariant() << false << false << false << false << true;
         QTest::newRow("service") << QVariant(prefs::ServiceModeCode) << true << true << true << true << false;
-        QTest::newRow("report setup") << QVariant(prefs::ReportSetupCode) << false << false << true << false << true;
+        QTest::newRow("report setup")
+            << QVariant(prefs::ReportSetupCode) << false << false << true << false << true;
         QTest::newRow("other value") << QVariant(99) << false << false << false << false << true;
-        QTest::newRow("not a number") << QVariant(QStringLiteral("service")) << false << false << false << false << true;
+        QTest::newRow("not a number")
+            << QVariant(QStringLiteral("service")) << false << false << false << false << true;
     }
     void views()
     {
@@ -200,7 +233,8 @@ private slots:
         QTest::mouseClick(f.find<QAbstractButton>("BtnClear"), Qt::LeftButton);
         QVERIFY(memoLog->toPlainText().isEmpty());
         QVERIFY(!windowLog->toPlainText().isEmpty());
-        QTest::mouseClick(f.form->form5()->findChild<QAbstractButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        QTest::mouseClick(f.form->form5()->findChild<QAbstractButton*>(QStringLiteral("Button1")),
+                          Qt::LeftButton);
         QVERIFY(windowLog->toPlainText().isEmpty());
 
         QTest::mouseClick(f.find<QAbstractButton>("BtnLog"), Qt::LeftButton);

@@ -14,14 +14,15 @@ private slots:
         QTest::newRow("eleven bytes")
             << QByteArray::fromHex("42014D0000000000414243")
             << QStringList{QStringLiteral(" 42 01 4D 00 00 00 00 00 : B.M....."),
-                           QStringLiteral(" 41 42 43") + QString(15, QLatin1Char(' ')) + QStringLiteral(" : ABC     ")};
-        QTest::newRow("nine bytes")
-            << QByteArray::fromHex("303132333435363738")
-            << QStringList{QStringLiteral(" 30 31 32 33 34 35 36 37 : 01234567"),
-                           QStringLiteral(" 38") + QString(21, QLatin1Char(' ')) + QStringLiteral(" : 8       ")};
-        QTest::newRow("character mapping")
-            << QByteArray::fromHex("7E7F801F20FF8141")
-            << QStringList{QStringLiteral(" 7E 7F 80 1F 20 FF 81 41 : ~.") + QChar(0x80) + QStringLiteral(". ..A")};
+                           QStringLiteral(" 41 42 43") + QString(15, QLatin1Char(' ')) +
+                               QStringLiteral(" : ABC     ")};
+        QTest::newRow("nine bytes") << QByteArray::fromHex("303132333435363738")
+                                    << QStringList{QStringLiteral(" 30 31 32 33 34 35 36 37 : 01234567"),
+                                                   QStringLiteral(" 38") + QString(21, QLatin1Char(' ')) +
+                                                       QStringLiteral(" : 8       ")};
+        QTest::newRow("character mapping") << QByteArray::fromHex("7E7F801F20FF8141")
+                                           << QStringList{QStringLiteral(" 7E 7F 80 1F 20 FF 81 41 : ~.") +
+                                                          QChar(0x80) + QStringLiteral(". ..A")};
     }
     void dump()
     {

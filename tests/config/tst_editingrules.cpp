@@ -18,7 +18,9 @@ QString cellState(const ConfigFixture& f)
     for (int i = 0; i < 3; ++i) {
         const auto& view = f.rules.cellButton(i);
         QString s = view.enabled ? QStringLiteral("E") : QStringLiteral("d");
-        s += view.colour == CaptionColour::Red ? QLatin1Char('r') : view.colour == CaptionColour::Blue ? QLatin1Char('b') : QLatin1Char('-');
+        s += view.colour == CaptionColour::Red    ? QLatin1Char('r')
+             : view.colour == CaptionColour::Blue ? QLatin1Char('b')
+                                                  : QLatin1Char('-');
         if (f.settings.isChecked(ids[i]))
             s += QLatin1Char('*');
         parts << s;
@@ -53,14 +55,16 @@ private slots:
         QTest::addColumn<int>("fullScale");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<double>("step");
-        QTest::newRow("100µS keeps ZK 1, all offered, ZK 1 red") << 0 << 10 << "Er* E- E-" << 100 << "µS" << 0.5;
+        QTest::newRow("100µS keeps ZK 1, all offered, ZK 1 red")
+            << 0 << 10 << "Er* E- E-" << 100 << "µS" << 0.5;
         QTest::newRow("100µS keeps ZK 001") << 2 << 10 << "Er E- E-*" << 100 << "µS" << 0.5;
         QTest::newRow("50µS with ZK 1 falls back to ZK 001") << 0 << 11 << "db Er E-*" << 50 << "µS" << 0.05;
         QTest::newRow("50µS keeps ZK 01") << 1 << 11 << "db Er* E-" << 50 << "µS" << 0.05;
         QTest::newRow("5.000nS forces ZK 001") << 0 << 14 << "db db E-*" << 5000 << "nS" << 5.0;
         QTest::newRow("100nS forces ZK 001") << 1 << 19 << "db db E-*" << 100 << "nS" << 5.0;
         QTest::newRow("500µS with ZK 001 falls back to ZK 1") << 2 << 8 << "Er* E- d-" << 500 << "µS" << 0.5;
-        QTest::newRow("1.000µS with ZK 001 falls back to ZK 1") << 2 << 7 << "E-* Er d-" << 1000 << "µS" << 5.0;
+        QTest::newRow("1.000µS with ZK 001 falls back to ZK 1")
+            << 2 << 7 << "E-* Er d-" << 1000 << "µS" << 5.0;
         QTest::newRow("200mS forces ZK 1") << 2 << 0 << "E-* d- d-" << 200 << "mS" << 0.5;
         QTest::newRow("10mS") << 0 << 4 << "E-* d- d-" << 10 << "mS" << 0.05;
     }
@@ -109,8 +113,10 @@ private slots:
         QTest::addColumn<double>("lower");
         QTest::addColumn<double>("upper");
         QTest::newRow("4995 below 5000 stays") << 5 << 4000.0 << 5000.0 << true << 4995.0 << 4995.0 << 5000.0;
-        QTest::newRow("raising lower pushes upper") << 5 << 1000.0 << 2000.0 << true << 1995.0 << 1995.0 << 2005.0;
-        QTest::newRow("lowering upper pulls lower") << 5 << 1000.0 << 2000.0 << false << 1005.0 << 995.0 << 1005.0;
+        QTest::newRow("raising lower pushes upper")
+            << 5 << 1000.0 << 2000.0 << true << 1995.0 << 1995.0 << 2005.0;
+        QTest::newRow("lowering upper pulls lower")
+            << 5 << 1000.0 << 2000.0 << false << 1005.0 << 995.0 << 1005.0;
         QTest::newRow("10mS: 2,0 pulls lower to 1,9") << 4 << 2.0 << 5.0 << false << 2.0 << 1.9 << 2.0;
         QTest::newRow("10mS: gap of 0,1 is enough") << 4 << 1.0 << 5.0 << true << 4.9 << 4.9 << 5.0;
         QTest::newRow("10mS: gap of 0,1 kept") << 4 << 1.0 << 5.0 << true << 5.0 << 5.0 << 5.1;
@@ -131,8 +137,8 @@ private slots:
         QCOMPARE(f.number(SettingId::FloatSpinEdit_relais_min), lowerBefore);
         QCOMPARE(f.number(SettingId::FloatSpinEdit_relais_max), upperBefore);
         f.stopCount = 0;
-        f.settings.setNumber(editLower ? SettingId::FloatSpinEdit_relais_min : SettingId::FloatSpinEdit_relais_max,
-                             written);
+        f.settings.setNumber(
+            editLower ? SettingId::FloatSpinEdit_relais_min : SettingId::FloatSpinEdit_relais_max, written);
         QCOMPARE(f.number(SettingId::FloatSpinEdit_relais_min), lower);
         QCOMPARE(f.number(SettingId::FloatSpinEdit_relais_max), upper);
         QVERIFY(f.stopCount > 0);
@@ -145,9 +151,12 @@ private slots:
         QTest::addColumn<double>("upper");
         QTest::addColumn<QString>("scale");
         QTest::addColumn<QString>("unit");
-        QTest::newRow("LF, 1 kHz") << 0 << true << 5000.0 << QStringLiteral("0 bis 5.000µS  entsprechen 0 bis 1.000Hz") << "µS";
-        QTest::newRow("LF, 100 Hz") << 0 << false << 5000.0 << QStringLiteral("0 bis 5.000µS  entsprechen 0 bis 100Hz") << "µS";
-        QTest::newRow("temperature, 1 kHz") << 1 << true << 100.0 << QStringLiteral("0 bis 100°C entsprechen 0 bis 1.000Hz") << "°C";
+        QTest::newRow("LF, 1 kHz") << 0 << true << 5000.0
+                                   << QStringLiteral("0 bis 5.000µS  entsprechen 0 bis 1.000Hz") << "µS";
+        QTest::newRow("LF, 100 Hz") << 0 << false << 5000.0
+                                    << QStringLiteral("0 bis 5.000µS  entsprechen 0 bis 100Hz") << "µS";
+        QTest::newRow("temperature, 1 kHz")
+            << 1 << true << 100.0 << QStringLiteral("0 bis 100°C entsprechen 0 bis 1.000Hz") << "°C";
     }
     void pulseMode()
     {
@@ -205,7 +214,8 @@ private slots:
         QTest::addColumn<bool>("stops");
         QTest::newRow("cell trim") << int(SettingId::FSE_ZK) << QVariant(1.5) << true;
         QTest::newRow("reference") << int(SettingId::RB_RT_20) << QVariant(true) << true;
-        QTest::newRow("delay output 2") << int(SettingId::edit_relais_verz_ein2) << QVariant(QStringLiteral("5")) << true;
+        QTest::newRow("delay output 2")
+            << int(SettingId::edit_relais_verz_ein2) << QVariant(QStringLiteral("5")) << true;
         QTest::newRow("invert") << int(SettingId::CB_Relais_Invert) << QVariant(true) << true;
         QTest::newRow("frequency button") << int(SettingId::RB_Relais1_100) << QVariant(true) << false;
         QTest::newRow("measuring kind") << int(SettingId::RB_Ohm) << QVariant(true) << false;
@@ -238,7 +248,8 @@ private slots:
     {
         ConfigFixture f;
         f.events.updatePanel(QStringLiteral("FormCreate"));
-        QCOMPARE(f.log, (QStringList{QStringLiteral("UpdatePanel von: FormCreate  0"), QStringLiteral("UpdateDaten aufruf")}));
+        QCOMPARE(f.log, (QStringList{QStringLiteral("UpdatePanel von: FormCreate  0"),
+                                     QStringLiteral("UpdateDaten aufruf")}));
         QCOMPARE(f.panelLog, QStringList{QStringLiteral("UpdatePanel von: FormCreate")});
         QCOMPARE(f.drawCount, 1);
     }

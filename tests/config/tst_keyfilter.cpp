@@ -49,10 +49,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("first comma") << "12" << "," << true;
-        QTest::newRow("second comma") << "1,2" << "," << false;
-        QTest::newRow("second decimal") << "1,2" << "5" << true;
-        QTest::newRow("third decimal") << "1,25" << "5" << false;
+        QTest::newRow("first comma") << "12"
+                                     << "," << true;
+        QTest::newRow("second comma") << "1,2"
+                                      << "," << false;
+        QTest::newRow("second decimal") << "1,2"
+                                        << "5" << true;
+        QTest::newRow("third decimal") << "1,25"
+                                       << "5" << false;
     }
     void decimals()
     {

@@ -32,7 +32,8 @@ private slots:
         QTest::addColumn<double>("held");
         QTest::newRow("linear compensation above 6") << int(SettingId::SE_TK_LIN) << 7.0 << 6.0;
         QTest::newRow("cell trim below -12") << int(SettingId::FSE_ZK) << -15.0 << -12.0;
-        QTest::newRow("switch point above 5000") << int(SettingId::FloatSpinEdit_relais_max) << 6000.0 << 5000.0;
+        QTest::newRow("switch point above 5000")
+            << int(SettingId::FloatSpinEdit_relais_max) << 6000.0 << 5000.0;
         QTest::newRow("switch point below 0") << int(SettingId::FloatSpinEdit_relais_min2) << -3.0 << 0.0;
         QTest::newRow("one decimal kept") << int(SettingId::FSE_ZK) << -1.54 << -1.5;
     }

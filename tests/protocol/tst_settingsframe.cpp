@@ -64,9 +64,9 @@ private slots:
     void fieldConversions_data()
     {
         QTest::addColumn<int>("range");
-        QTest::addColumn<int>("cell");      // 0, 1, 2
-        QTest::addColumn<int>("source");    // output 1 source
-        QTest::addColumn<double>("lower");  // output 1 lower switch point
+        QTest::addColumn<int>("cell");     // 0, 1, 2
+        QTest::addColumn<int>("source");   // output 1 source
+        QTest::addColumn<double>("lower"); // output 1 lower switch point
         QTest::addColumn<qint32>("device");
         QTest::newRow("500µS ZK 01, 450,0") << 8 << 1 << 0 << 450.0 << qint32(45000);
         QTest::newRow("500µS ZK 01, 450,4 rounds to 450 first") << 8 << 1 << 0 << 450.4 << qint32(45000);
@@ -120,10 +120,14 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
-        QTest::newRow("300") << int(SettingId::edit_relais_verz_ein) << "300" << "Optokoppler 1, Einschaltverzögerung";
-        QTest::newRow("minus one") << int(SettingId::edit_relais_verz_aus2) << "-1" << "Optokoppler 2, Ausschaltverzögerung";
-        QTest::newRow("not a number") << int(SettingId::edit_relais_verz_ein2) << "1,5" << "Optokoppler 2, Einschaltverzögerung";
-        QTest::newRow("empty") << int(SettingId::edit_relais_verz_aus) << "" << "Optokoppler 1, Ausschaltverzögerung";
+        QTest::newRow("300") << int(SettingId::edit_relais_verz_ein) << "300"
+                             << "Optokoppler 1, Einschaltverzögerung";
+        QTest::newRow("minus one") << int(SettingId::edit_relais_verz_aus2) << "-1"
+                                   << "Optokoppler 2, Ausschaltverzögerung";
+        QTest::newRow("not a number") << int(SettingId::edit_relais_verz_ein2) << "1,5"
+                                      << "Optokoppler 2, Einschaltverzögerung";
+        QTest::newRow("empty") << int(SettingId::edit_relais_verz_aus) << ""
+                               << "Optokoppler 1, Ausschaltverzögerung";
     }
     void delaysThatCannotBeSentAreRefused()
     {
@@ -145,13 +149,14 @@ private slots:
         ConfigFixture f;
         protocol::ConfigFields fields;
         fields.generalFlags = 0x01 | 0x02 | 0x08; // resistance, ZK 01, linear, 20 °C
-        fields.rangeIndex = 8;                     // 500µS
+        fields.rangeIndex = 8;                    // 500µS
         fields.tkLin10 = 45;
         fields.zkTrim10 = 0x88;
-        fields.out[0] = {0x08, 10000, 30000, 255, 7};       // LF, switch points, inverted, 100 Hz
-        fields.out[1] = {0x01 | 0x10, -500, 800, 0, 255};   // temperature, switch points, 1 kHz
+        fields.out[0] = {0x08, 10000, 30000, 255, 7};     // LF, switch points, inverted, 100 Hz
+        fields.out[1] = {0x01 | 0x10, -500, 800, 0, 255}; // temperature, switch points, 1 kHz
         QStringList log;
-        protocol::applyReadReply(readReply(fields), f.settings, f.rules, [&log](const QString& l) { log << l; });
+        protocol::applyReadReply(readReply(fields), f.settings, f.rules,
+                                 [&log](const QString& l) { log << l; });
         QVERIFY(f.settings.isChecked(SettingId::RB_Ohm));
         QVERIFY(f.settings.isChecked(SettingId::RB_ZK_01));
         QVERIFY(f.settings.isChecked(SettingId::RB_TK_LIN));
@@ -185,8 +190,8 @@ private slots:
         f.pick(SettingId::CB_Messbereich, 10); // all cell constants offered
         f.settings.setChecked(SettingId::RB_ZK_01, true);
         f.pick(SettingId::CB_relais_funktion, 1);
-        protocol::ConfigFields fields = protocol::decodeConfigWrite(
-            protocol::TUsbReport::fromSendBuffer(build(f).sendBuffer));
+        protocol::ConfigFields fields =
+            protocol::decodeConfigWrite(protocol::TUsbReport::fromSendBuffer(build(f).sendBuffer));
         fields.generalFlags |= 0x06;
         fields.out[0].flags |= 0x06;
         protocol::applyReadReply(readReply(fields), f.settings, f.rules, {});
@@ -207,8 +212,8 @@ private slots:
         QFETCH(int, byte);
         QFETCH(double, trim);
         ConfigFixture f;
-        protocol::ConfigFields fields = protocol::decodeConfigWrite(
-            protocol::TUsbReport::fromSendBuffer(build(f).sendBuffer));
+        protocol::ConfigFields fields =
+            protocol::decodeConfigWrite(protocol::TUsbReport::fromSendBuffer(build(f).sendBuffer));
         fields.zkTrim10 = quint8(byte);
         protocol::applyReadReply(readReply(fields), f.settings, f.rules, {});
         QCOMPARE(f.number(SettingId::FSE_ZK), trim);
