@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "LivePolling.h"
 #include "TestRegistry.h"
+#include "TrafficReading.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -17,37 +18,15 @@ using sim::Fault;
 
 namespace {
 
-const QString kConnected = QStringLiteral("USB Verbunden");
 const QString kMatch = QStringLiteral("CRC Stimmt mit Konfig überein");
 const QString kMismatch = QStringLiteral("CRC Stimmt NICHT mit Konfig überein");
-constexpr int kReplyDumpLines = 8;
-
-QStringList memoLines(const QPlainTextEdit* memo)
-{
-    return memo->toPlainText().split(QLatin1Char('\n'));
-}
-
-QStringList afterLastReply(const QPlainTextEdit* memo)
-{
-    const QStringList all = memoLines(memo);
-    const qsizetype x = all.lastIndexOf(QStringLiteral("X"));
-    return x < 0 ? QStringList{} : all.mid(x + 1 + kReplyDumpLines);
-}
 
 // The reports the backend traced in one direction ("->" sent, "<-" received).
 QList<protocol::TUsbReport> tracedReports(const QString& path, const QString& direction)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
     QList<protocol::TUsbReport> reports;
-    const QString marker = QLatin1Char(' ') + direction + QLatin1Char(' ');
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        const qsizetype at = line.indexOf(marker);
-        if (at >= 0)
-            reports << protocol::TUsbReport::fromByteArray(
-                QByteArray::fromHex(line.mid(at + marker.size()).toLatin1()));
-    }
+    for (const QString& hex : traffic::traced(path, direction))
+        reports << protocol::TUsbReport::fromByteArray(QByteArray::fromHex(hex.toLatin1()));
     return reports;
 }
 
@@ -85,17 +64,17 @@ private slots:
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
         QVERIFY(f.form->polling().livePolling());
 
         QTRY_VERIFY_WITH_TIMEOUT(readingShown(f), 2500);
-        const QStringList details = memoLines(f.find<QPlainTextEdit>("Memo3"));
+        const QStringList details = traffic::memoLines(f.find<QPlainTextEdit>("Memo3"));
         QCOMPARE(details.first(), kMatch);
         QVERIFY(f.find<QLabel>("OhmLabel")->text().endsWith(QStringLiteral(" Ohm")));
         QVERIFY(f.find<QLabel>("LFLabelUnKomp")->text().endsWith(QStringLiteral(" µS")));
         QVERIFY(f.find<QLabel>("LFLabelKomp")->text().endsWith(QStringLiteral(" µS")));
         QVERIFY(f.find<QLabel>("Label43")->text().startsWith(QStringLiteral("Int. Shunt: ")));
-        QVERIFY(afterLastReply(f.find<QPlainTextEdit>("Memo_Log"))
+        QVERIFY(traffic::afterLastReply(f.find<QPlainTextEdit>("Memo_Log"))
                     .last()
                     .startsWith(QStringLiteral("CRC Empfangen: ")));
 
@@ -120,7 +99,7 @@ private slots:
     {
         AppFixture f;
         auto* details = f.find<QPlainTextEdit>("Memo3");
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
         f.form->settings().setNumber(SettingId::FSE_ZK, 1.5);
         QVERIFY(!f.form->polling().livePolling());
         const LiveView before = liveView(f);
@@ -143,7 +122,7 @@ private slots:
         QCOMPARE(f.form->settings().number(SettingId::FSE_ZK), 0.0);
         QVERIFY(f.form->polling().livePolling());
         QTRY_VERIFY_WITH_TIMEOUT(readingShown(f), 2500);
-        QCOMPARE(memoLines(details).first(), kMatch);
+        QCOMPARE(traffic::memoLines(details).first(), kMatch);
         QVERIFY(!f.form->form3()->isVisible());
     }
 
@@ -181,7 +160,7 @@ private slots:
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
         auto* autoget = f.find<QAbstractButton>("SB_Autoget");
         QCOMPARE(f.form->polling().livePolling(), polling);
         const qsizetype sent = tracedReports(trace, QStringLiteral("->")).size();
@@ -214,8 +193,9 @@ private slots:
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         const LiveView before = liveView(f);
 
-        QTRY_VERIFY_WITH_TIMEOUT(memoLines(memoLog).contains(line), 3000);
-        QCOMPARE(afterLastReply(memoLog), (QStringList{QStringLiteral("Messdaten empfangen"), line}));
+        QTRY_VERIFY_WITH_TIMEOUT(traffic::memoLines(memoLog).contains(line), 3000);
+        QCOMPARE(traffic::afterLastReply(memoLog),
+                 (QStringList{QStringLiteral("Messdaten empfangen"), line}));
         QVERIFY(liveView(f) == before);
         QVERIFY(!f.form->form3()->isVisible());
         QVERIFY(f.form->polling().livePolling());
@@ -237,7 +217,7 @@ private slots:
         f.backend->withTransmitter([&stored](sim::VirtualTransmitter& t) { t.setConfiguration(stored); });
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         auto* details = f.find<QPlainTextEdit>("Memo3");
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
 
         f.find<QAbstractButton>("BtnLesen")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f.form->form2()->isVisible(), 2000);
@@ -249,14 +229,14 @@ private slots:
             details->toPlainText().startsWith(QStringLiteral("Konfiguration nicht vergleichbar: ")), 2500);
         QVERIFY2(details->toPlainText().contains(QStringLiteral("Optokoppler 1")),
                  qPrintable(details->toPlainText()));
-        QVERIFY(memoLines(memoLog).contains(details->toPlainText()));
+        QVERIFY(traffic::memoLines(memoLog).contains(details->toPlainText()));
         QVERIFY(liveView(f) == before);
         QVERIFY(!f.form->form3()->isVisible());
         QVERIFY(f.form->polling().livePolling());
 
         // Receiving goes on with the next reply.
         const auto replies = [memoLog] {
-            return memoLines(memoLog).count(QStringLiteral("Messdaten empfangen"));
+            return traffic::memoLines(memoLog).count(QStringLiteral("Messdaten empfangen"));
         };
         const qsizetype seen = replies();
         QTRY_VERIFY_WITH_TIMEOUT(replies() > seen, 2500);

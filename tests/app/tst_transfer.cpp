@@ -3,6 +3,8 @@
 #include "AppFixture.h"
 #include "LivePolling.h"
 #include "TestRegistry.h"
+#include "TrafficReading.h"
+#include "common/HexDump.h"
 #include "protocol/Requests.h"
 #include "protocol/SettingsFrame.h"
 
@@ -30,35 +32,12 @@ using sim::Fault;
 
 namespace {
 
-const QString kConnected = QStringLiteral("USB Verbunden");
-// A received report is logged as "X" and eight dump lines before anything its
-// handler writes.
-constexpr int kReplyDumpLines = 8;
-
-QStringList lines(const QPlainTextEdit* memo)
-{
-    return memo->toPlainText().split(QLatin1Char('\n'));
-}
-
-// What the handler of the last received report wrote to the log.
-QStringList afterLastReply(const QPlainTextEdit* memo)
-{
-    const QStringList all = lines(memo);
-    const qsizetype x = all.lastIndexOf(QStringLiteral("X"));
-    return x < 0 ? QStringList{} : all.mid(x + 1 + kReplyDumpLines);
-}
-
 bool containsRun(const QStringList& all, const QStringList& run)
 {
     for (qsizetype i = 0; i + run.size() <= all.size(); ++i)
         if (all.mid(i, run.size()) == run)
             return true;
     return false;
-}
-
-QString hex4(quint16 value)
-{
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
 }
 
 QList<QVariant> settingValues(const config::Settings& settings)
@@ -96,23 +75,6 @@ protocol::ConfigFields otherConfiguration()
     f.out[1] = {protocol::oflag::SourceTemperature | protocol::oflag::Pulses | protocol::oflag::Pulse1kHz, 0,
                 1000000, 0, 0};
     return f;
-}
-
-// The reports the backend traced in one direction ("->" sent, "<-" received),
-// each as its spaced hex bytes.
-QStringList traced(const QString& path, const QString& direction)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList reports;
-    const QString marker = QLatin1Char(' ') + direction + QLatin1Char(' ');
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        const qsizetype at = line.indexOf(marker);
-        if (at >= 0)
-            reports << line.mid(at + marker.size());
-    }
-    return reports;
 }
 
 // A request as the trace shows it: the given bytes, then zeros up to 64.
@@ -177,7 +139,7 @@ private slots:
         QVERIFY(f.backend->setTraceFile(trace));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         const Dialog dialog(f);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
         QVERIFY(f.form->polling().livePolling());
         QVERIFY(!memoLog->toPlainText().isEmpty());
 
@@ -189,18 +151,19 @@ private slots:
         QVERIFY(dialog.log->isHidden());
         // The log starts afresh with the request: its title, the dump and the
         // bytes after the start byte as they went out, plus one 0.
-        const QStringList sendLines = lines(memoLog);
+        const QStringList sendLines = traffic::memoLines(memoLog);
         QCOMPARE(sendLines.size(), 1 + 8 + 1);
         QCOMPARE(sendLines.first(), QStringLiteral("Sende Config:"));
-        const QStringList sent = traced(trace, QStringLiteral("->"));
+        const QStringList sent = traffic::traced(trace, QStringLiteral("->"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sendLines.last(), QStringLiteral("HEXS:") + sent.first().mid(3).remove(QLatin1Char(' ')) +
                                        QStringLiteral("00"));
 
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 2000);
-        QVERIFY(containsRun(lines(memoLog), {QStringLiteral("Config Senden empfangen"),
-                                             QStringLiteral("Länge OK"), QStringLiteral("Gerätetyp OK"),
-                                             QStringLiteral("Version OK"), QStringLiteral("CRC OK:")}));
+        QVERIFY(containsRun(traffic::memoLines(memoLog),
+                            {QStringLiteral("Config Senden empfangen"), QStringLiteral("Länge OK"),
+                             QStringLiteral("Gerätetyp OK"), QStringLiteral("Version OK"),
+                             QStringLiteral("CRC OK:")}));
         QVERIFY(!dialog.window->isRunning());
         QVERIFY(f.form->polling().livePolling());
         QCOMPARE(transmitterConfiguration(f), sim::VirtualTransmitter::startupConfiguration());
@@ -208,7 +171,7 @@ private slots:
         // The transmitter now runs what the window shows: the next reading is shown.
         auto* temp = f.find<QLabel>("TempLabel");
         QTRY_VERIFY_WITH_TIMEOUT(temp->text().endsWith(QStringLiteral(" °C")), 2500);
-        QCOMPARE(lines(f.find<QPlainTextEdit>("Memo3")).first(),
+        QCOMPARE(traffic::memoLines(f.find<QPlainTextEdit>("Memo3")).first(),
                  QStringLiteral("CRC Stimmt mit Konfig überein"));
         QVERIFY(f.form->polling().LiveTemp() >= 20 && f.form->polling().LiveTemp() <= 30);
     }
@@ -220,7 +183,7 @@ private slots:
         setTransmitterConfiguration(f, other);
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         const Dialog dialog(f);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
         // As if a configuration file had been opened.
         f.form->statusPanel(1)->setText(QStringLiteral("anlage.vek"));
         f.find<QAction>("Speichern1")->setEnabled(true);
@@ -251,14 +214,14 @@ private slots:
         QCOMPARE(f.find<QLineEdit>("edit_relais_verz_ein")->text(), QStringLiteral("250"));
         QCOMPARE(f.find<QLineEdit>("edit_relais_verz_aus")->text(), QStringLiteral("17"));
         QVERIFY(f.find<QRadioButton>("RB_Relais2_1k")->isChecked());
-        const QStringList logged = lines(memoLog);
+        const QStringList logged = traffic::memoLines(memoLog);
         QVERIFY(logged.contains(QStringLiteral("Relais 1 min in 1/10 µS: 500000")));
         QVERIFY(logged.contains(QStringLiteral("Relais 1 Verz ein: 250")));
         QVERIFY(logged.contains(QStringLiteral("Relais 2 max in 1/10 µS: 1000000")));
 
         auto* temp = f.find<QLabel>("TempLabel");
         QTRY_VERIFY_WITH_TIMEOUT(temp->text().endsWith(QStringLiteral(" °C")), 2500);
-        QCOMPARE(lines(f.find<QPlainTextEdit>("Memo3")).first(),
+        QCOMPARE(traffic::memoLines(f.find<QPlainTextEdit>("Memo3")).first(),
                  QStringLiteral("CRC Stimmt mit Konfig überein"));
     }
 
@@ -273,16 +236,17 @@ private slots:
         QVERIFY(f.backend->setTraceFile(trace));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         const Dialog dialog(f);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
 
         f.find<QAbstractButton>("BtnLesen")->click();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.window->tickCount() >= 2, 1000);
         f.find<QAbstractButton>("BtnLesen")->click();
         QCOMPARE(dialog.window->tickCount(), 0);
         QCOMPARE(dialog.bar->value(), 0);
-        QCOMPARE(traced(trace, QStringLiteral("->")).size(), 2);
+        QCOMPARE(traffic::traced(trace, QStringLiteral("->")).size(), 2);
 
-        QTRY_COMPARE_WITH_TIMEOUT(lines(memoLog).count(QStringLiteral("Config lesen empfangen")), 2, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(traffic::memoLines(memoLog).count(QStringLiteral("Config lesen empfangen")),
+                                  2, 2000);
         QVERIFY(!dialog.window->isVisible());
         QCOMPARE(protocol::configFieldsFromSettings(f.form->settings(), f.form->rules()).fields, other);
         QVERIFY(f.form->polling().livePolling());
@@ -337,12 +301,12 @@ private slots:
                                type,
                                version,
                                QStringLiteral("!!! CRC Fehler !!!"),
-                               QStringLiteral("CRC Soll: ") + hex4(expected),
-                               QStringLiteral("CRC Empfangen: ") + hex4(received),
+                               QStringLiteral("CRC Soll: ") + hexdump::hex4(expected),
+                               QStringLiteral("CRC Empfangen: ") + hexdump::hex4(received),
                                QStringLiteral("HEXS:") +
                                    QString::fromLatin1(bad.slice(4, 58).toHex().toUpper())}
                 << QStringLiteral("CRC Fehler. \nErwartet: %1\nEmpfangen: %2")
-                       .arg(hex4(expected), hex4(received));
+                       .arg(hexdump::hex4(expected), hexdump::hex4(received));
             QTest::addRow("%s, error reply", op)
                 << read << int(Fault::ErrorReply) << QStringList{QStringLiteral("Kommunikationsfehler")}
                 << again;
@@ -364,13 +328,13 @@ private slots:
         f.backend->setFault(static_cast<Fault>(fault));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         const Dialog dialog(f);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
         QVERIFY(f.form->polling().livePolling());
         const QList<QVariant> before = settingValues(f.form->settings());
 
         f.find<QAbstractButton>(read ? "BtnLesen" : "BtnSchreiben")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.log->isHidden(), 2000);
-        QCOMPARE(afterLastReply(memoLog), logged);
+        QCOMPARE(traffic::afterLastReply(memoLog), logged);
         QCOMPARE(dialog.log->toPlainText(), dialogText);
         QCOMPARE(dialog.label->text(),
                  read ? QStringLiteral("Lese Konfiguration") : QStringLiteral("Schreibe Konfiguration"));
@@ -399,7 +363,7 @@ private slots:
             if (value == TForm2::Ticks)
                 textAtFullBar = dialog.label->text();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
 
         QElapsedTimer clock;
         clock.start();
@@ -416,7 +380,7 @@ private slots:
         QVERIFY(dialog.log->isHidden());
         QVERIFY(!f.form->polling().livePolling());
         // Nothing but the request was logged, and nothing was stored.
-        const QStringList logged = lines(memoLog);
+        const QStringList logged = traffic::memoLines(memoLog);
         QCOMPARE(logged.size(), 1 + 8 + 1);
         QCOMPARE(logged.first(), QStringLiteral("Sende Config:"));
         QCOMPARE(transmitterConfiguration(f), other);
@@ -429,7 +393,7 @@ private slots:
         setTransmitterConfiguration(f, other);
         f.backend->setFault(Fault::Delayed, 3500);
         const Dialog dialog(f);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
         const QList<QVariant> before = settingValues(f.form->settings());
 
         f.find<QAbstractButton>("BtnLesen")->click();
@@ -470,7 +434,7 @@ private slots:
         QCOMPARE(f.form->statusPanel(1)->text(), QStringLiteral("anlage.vek"));
         QVERIFY(f.form->polling().livePolling());
         QCOMPARE(settingValues(f.form->settings()), settingsBefore);
-        QVERIFY(traced(trace, QStringLiteral("->")).isEmpty());
+        QVERIFY(traffic::traced(trace, QStringLiteral("->")).isEmpty());
     }
 
     void delayThatIsNoWholeSecondIsNotSent()
@@ -480,19 +444,19 @@ private slots:
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
         f.form->settings().setText(SettingId::edit_relais_verz_ein2, QStringLiteral("300"));
         f.form->polling().SB_AutogetClick();
         QVERIFY(f.form->polling().livePolling());
         const protocol::ConfigFields stored = transmitterConfiguration(f);
-        const qsizetype sentBefore = traced(trace, QStringLiteral("->")).size();
+        const qsizetype sentBefore = traffic::traced(trace, QStringLiteral("->")).size();
 
         MessageBoxCatcher boxes;
         f.find<QAbstractButton>("BtnSchreiben")->click();
         QCOMPARE(boxes.seen(), 1);
         QVERIFY2(boxes.text().contains(QStringLiteral("Optokoppler 2")), qPrintable(boxes.text()));
         QVERIFY2(boxes.text().contains(QStringLiteral("300")), qPrintable(boxes.text()));
-        QCOMPARE(traced(trace, QStringLiteral("->")).size(), sentBefore);
+        QCOMPARE(traffic::traced(trace, QStringLiteral("->")).size(), sentBefore);
         QVERIFY(memoLog->toPlainText().isEmpty());
         QVERIFY(!f.form->form2()->isVisible());
         QVERIFY(!f.form->polling().livePolling());
@@ -539,20 +503,20 @@ private slots:
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), kConnected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
         if (!spin.isEmpty())
             f.form->findChild<QSpinBox*>(spin)->setValue(hertz);
 
         f.form->findChild<QAbstractButton*>(button)->click();
-        QCOMPARE(traced(trace, QStringLiteral("->")), QStringList{paddedReport(request)});
-        QTRY_COMPARE_WITH_TIMEOUT(traced(trace, QStringLiteral("<-")).size(), 1, 2000);
+        QCOMPARE(traffic::traced(trace, QStringLiteral("->")), QStringList{paddedReport(request)});
+        QTRY_COMPARE_WITH_TIMEOUT(traffic::traced(trace, QStringLiteral("<-")).size(), 1, 2000);
         // The answer is only dumped: "X", the dump whose first line shows the
         // answer's first eight bytes, and nothing else.
-        QTRY_VERIFY_WITH_TIMEOUT(lines(memoLog).contains(QStringLiteral("X")), 2000);
-        const QStringList logged = lines(memoLog);
+        QTRY_VERIFY_WITH_TIMEOUT(traffic::memoLines(memoLog).contains(QStringLiteral("X")), 2000);
+        const QStringList logged = traffic::memoLines(memoLog);
         const qsizetype x = logged.lastIndexOf(QStringLiteral("X"));
-        QCOMPARE(logged.size(), x + 1 + kReplyDumpLines);
-        const QString answer = traced(trace, QStringLiteral("<-")).first();
+        QCOMPARE(logged.size(), x + 1 + traffic::ReplyDumpLines);
+        const QString answer = traffic::traced(trace, QStringLiteral("<-")).first();
         QVERIFY2(logged.at(x + 1).startsWith(QLatin1Char(' ') + answer.left(8 * 3 - 1)),
                  qPrintable(logged.at(x + 1)));
         QVERIFY(!f.form->form2()->isVisible());
