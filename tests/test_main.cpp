@@ -1,11 +1,10 @@
 // Shared main of every test executable: runs all registered test classes and
 // keeps the user's real preferences out of reach.
+#include "HeadlessEnvironment.h"
 #include "TestRegistry.h"
 
 #include <QApplication>
 #include <QMetaMethod>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,12 +38,8 @@ bool hasRequestedFunction(const QObject& test, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    useHeadlessEnvironment(settingsDir.path());
 
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

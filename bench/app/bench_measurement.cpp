@@ -3,6 +3,7 @@
 // detail memo, with the diagnostic log already at its bound. Prints the median
 // of single replies, each followed by the event loop's turn as in the program.
 //   ./build/bench/app/bench_measurement
+#include "HeadlessEnvironment.h"
 #include "TForm1.h"
 #include "protocol/SettingsFrame.h"
 #include "sim/SimHidBackend.h"
@@ -11,8 +12,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -39,11 +38,8 @@ double medianMicroseconds(TForm1& form, const unsigned char* data, int rounds)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    useHeadlessEnvironment(settingsDir.path());
     QApplication app(argc, argv);
 
     sim::SimHidBackend backend;

@@ -5,13 +5,13 @@
 
 namespace prefs {
 
-namespace {
-
 QSettings openStore()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VEK"),
                      QStringLiteral("KSD-Devo"));
 }
+
+namespace {
 
 // A whole number as the preference store keeps it. The Windows registry keeps
 // types, so only an integer value counts there; the text-based stores of other

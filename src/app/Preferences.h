@@ -1,6 +1,7 @@
 #pragma once
 // The two per-user preferences: the chosen language position and the internal
 // mode that service staff set by hand.
+#include <QSettings>
 #include <QString>
 
 namespace prefs {
@@ -8,6 +9,9 @@ namespace prefs {
 // "intern" values that open the service view or only the report designer button.
 constexpr int ServiceModeCode = 1;
 constexpr int ReportSetupCode = 2;
+
+// The per-user store of the two values.
+QSettings openStore();
 
 struct Preferences {
     int languageIndex = 0; // "lang"

@@ -101,6 +101,7 @@ SettingsBinding::SettingsBinding(QWidget* window, config::Settings& settings, co
     m_pageControl = window->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     for (const config::SettingInfo& info : config::allSettings())
         bindControl(info);
+    resolveOutputWidgets();
     connect(&m_settings, &config::Settings::changed, this, &SettingsBinding::showSetting);
     connect(&m_rules, &config::EditingRules::viewChanged, this, &SettingsBinding::refreshView);
     connect(qApp, &QApplication::focusChanged, this, &SettingsBinding::focusChanged);
@@ -232,6 +233,26 @@ void SettingsBinding::showRadioGroup(int group)
     }
 }
 
+void SettingsBinding::resolveOutputWidgets()
+{
+    auto find = [this](const char* name) { return m_window->findChild<QWidget*>(QString::fromLatin1(name)); };
+    for (std::size_t output = 0; output < m_outputs.size(); ++output) {
+        const OutputWidgets& names = outputWidgets[output];
+        OutputWidgetSet& set = m_outputs[output];
+        for (const char* name : {names.freq100, names.freq1k, names.scale, names.frequencyGroup})
+            if (QWidget* w = find(name))
+                set.pulseOnly.append(w);
+        if (QWidget* w = find(names.invert))
+            set.switchPointOnly.append(w);
+        for (const char* name : names.switchPointControls)
+            if (QWidget* w = find(name))
+                set.switchPointOnly.append(w);
+        set.scale = qobject_cast<QLabel*>(find(names.scale));
+        set.units = {qobject_cast<QLabel*>(find(names.unitLower)),
+                     qobject_cast<QLabel*>(find(names.unitUpper))};
+    }
+}
+
 void SettingsBinding::refreshView()
 {
     const SettingId cells[] = {SettingId::RB_ZK_1, SettingId::RB_ZK_01, SettingId::RB_ZK_001};
@@ -239,27 +260,22 @@ void SettingsBinding::refreshView()
         QWidget* button = control(cells[i]);
         const config::CellButtonView& view = m_rules.cellButton(i);
         button->setEnabled(view.enabled);
-        button->setStyleSheet(captionStyle(view.colour));
+        const QString style = captionStyle(view.colour);
+        if (button->styleSheet() != style)
+            button->setStyleSheet(style);
     }
-    for (int output = 0; output < 2; ++output) {
-        const OutputWidgets& names = outputWidgets[static_cast<std::size_t>(output)];
-        const config::OutputView& view = m_rules.outputView(output);
+    for (std::size_t output = 0; output < m_outputs.size(); ++output) {
+        const OutputWidgetSet& set = m_outputs[output];
+        const config::OutputView& view = m_rules.outputView(static_cast<int>(output));
         const bool pulses = view.controls == config::OutputControls::Pulses;
-        auto find = [this](const char* name) {
-            return m_window->findChild<QWidget*>(QString::fromLatin1(name));
-        };
-        for (const char* name : {names.freq100, names.freq1k, names.scale, names.frequencyGroup})
-            if (QWidget* w = find(name))
-                w->setVisible(pulses);
-        if (QWidget* w = find(names.invert))
+        for (QWidget* w : set.pulseOnly)
+            w->setVisible(pulses);
+        for (QWidget* w : set.switchPointOnly)
             w->setVisible(!pulses);
-        for (const char* name : names.switchPointControls)
-            if (QWidget* w = find(name))
-                w->setVisible(!pulses);
-        if (auto* scale = qobject_cast<QLabel*>(find(names.scale)))
-            scale->setText(view.scaleText);
-        for (const char* name : {names.unitLower, names.unitUpper})
-            if (auto* unit = qobject_cast<QLabel*>(find(name)))
+        if (set.scale)
+            set.scale->setText(view.scaleText);
+        for (QLabel* unit : set.units)
+            if (unit)
                 unit->setText(view.unitText);
     }
 }

@@ -6,6 +6,7 @@
 #include "config/Settings.h"
 #include "config/SettingsEvents.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <array>
@@ -13,6 +14,7 @@
 
 class QWidget;
 class QTabWidget;
+class QLabel;
 
 class SettingsBinding : public QObject {
     Q_OBJECT
@@ -33,6 +35,7 @@ private:
     void bindControl(const config::SettingInfo& info);
     void showSetting(config::SettingId id);
     void showRadioGroup(int group);
+    void resolveOutputWidgets();
     void refreshView();
     void focusChanged(QWidget* old, QWidget* now);
     QWidget* control(config::SettingId id) const;
@@ -43,5 +46,15 @@ private:
     config::SettingsEvents& m_events;
     QPointer<QTabWidget> m_pageControl;
     std::array<QWidget*, config::SettingCount> m_controls{};
+
+    // Per output: what only pulse mode shows, what only switch-point mode shows,
+    // and the texts the rules write.
+    struct OutputWidgetSet {
+        QList<QWidget*> pulseOnly;
+        QList<QWidget*> switchPointOnly;
+        QLabel* scale = nullptr;
+        std::array<QLabel*, 2> units{};
+    };
+    std::array<OutputWidgetSet, 2> m_outputs;
     std::function<void()> m_markModified;
 };

@@ -10,6 +10,7 @@
 #include "TForm5.h"
 #include "common/ResourceStrings.h"
 #include "hid/TEasyHID.h"
+#include "protocol/ReplyChecks.h"
 #include "protocol/Requests.h"
 #include "ui_TForm1.h"
 
@@ -256,23 +257,21 @@ void TForm1::EasyHID1RecvData(const unsigned char* data, qint64 /*length*/)
     const DiagnosticLog::Batch batch(m_log);
     m_log.append(QStringLiteral("X"));
     m_log.hexDump(report.toByteArray());
-    if (report[protocol::pos::Start] != protocol::kReplyStart)
-        return;
-    switch (report[protocol::pos::Letter]) {
-    case protocol::letter::Error:
-    case protocol::letter::CrcOrUnknownError:
+    switch (protocol::classifyReply(report)) {
+    case protocol::ReplyKind::Error:
         if (m_transfer)
             m_transfer->errorReply(report);
         break;
-    case protocol::letter::ConfigRead:
-    case protocol::letter::ConfigWritten:
+    case protocol::ReplyKind::ConfigRead:
+    case protocol::ReplyKind::ConfigWritten:
         if (m_transfer)
             m_transfer->configReply(report);
         break;
-    case protocol::letter::Measurement:
+    case protocol::ReplyKind::Measurement:
         m_polling->measurementReply(report);
         break;
-    default:
+    case protocol::ReplyKind::NotAReply:
+    case protocol::ReplyKind::Other:
         break;
     }
 }

@@ -12,8 +12,7 @@
 
 inline QSettings preferenceStore()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VEK"),
-                     QStringLiteral("KSD-Devo"));
+    return prefs::openStore();
 }
 
 struct StoredPreferences {
