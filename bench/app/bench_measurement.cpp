@@ -45,7 +45,6 @@ int main(int argc, char** argv)
     sim::SimHidBackend backend;
     backend.setPlugged(false);
     TForm1 form(backend);
-    form.createAuxiliaryWindows();
 
     auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Log"));
     for (int i = 0; i < DiagnosticLog::MaxLines; ++i) {

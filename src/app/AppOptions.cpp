@@ -42,9 +42,9 @@ AppOptions parseOptions(const QStringList& arguments, QString* error)
     options.simTrace = parser.value(trace);
     if (!options.simTrace.isEmpty() && !options.simulate && error)
         *error = QStringLiteral("--sim-trace gilt nur zusammen mit --simulate.");
-    if (parser.isSet(vid) && !readId(parser.value(vid), &options.vendorId) && error)
+    if (parser.isSet(vid) && !readId(parser.value(vid), &options.usb.VID) && error)
         *error = QStringLiteral("Ungültige USB-Hersteller-ID: %1").arg(parser.value(vid));
-    if (parser.isSet(pid) && !readId(parser.value(pid), &options.productId) && error)
+    if (parser.isSet(pid) && !readId(parser.value(pid), &options.usb.PID) && error)
         *error = QStringLiteral("Ungültige USB-Produkt-ID: %1").arg(parser.value(pid));
     return options;
 }

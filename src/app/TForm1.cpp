@@ -23,7 +23,7 @@
 
 using config::SettingId;
 
-TForm1::TForm1(hid::HidBackend& hidBackend, UsbIds ids, QWidget* parent)
+TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TForm1)
 {
     ui->setupUi(this);
@@ -41,8 +41,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, UsbIds ids, QWidget* parent)
     m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
 
     EasyHID1 = std::make_unique<TEasyHID>(hidBackend);
-    EasyHID1->USBSettings().VID = ids.vendorId;
-    EasyHID1->USBSettings().PID = ids.productId;
+    EasyHID1->USBSettings() = ids;
     connect(EasyHID1.get(), &TEasyHID::OnShowStatus, this, &TForm1::EasyHID1ShowStatus);
     connect(EasyHID1.get(), &TEasyHID::OnConnectionEvent, this, &TForm1::EasyHID1ConnectionEvent);
     connect(EasyHID1.get(), &TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData, Qt::DirectConnection);
@@ -87,6 +86,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, UsbIds ids, QWidget* parent)
 
     FormCreate();
     m_creating = false;
+    createAuxiliaryWindows();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -251,9 +251,9 @@ void TForm1::EasyHID1ShowStatus(const QString& status)
     m_log.append(status);
 }
 
-void TForm1::EasyHID1RecvData(const unsigned char* data, qint64 /*length*/)
+void TForm1::EasyHID1RecvData(const unsigned char* bytes, qint64 /*length*/)
 {
-    const protocol::TUsbReport report = protocol::TUsbReport::fromData(data, protocol::kReportSize);
+    const protocol::TUsbReport report = protocol::TUsbReport::fromData(bytes, protocol::kReportSize);
     const DiagnosticLog::Batch batch(m_log);
     m_log.append(QStringLiteral("X"));
     m_log.hexDump(report.toByteArray());

@@ -8,6 +8,7 @@
 #include "config/EditingRules.h"
 #include "config/Settings.h"
 #include "config/SettingsEvents.h"
+#include "hid/UsbSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,24 +28,16 @@ class SettingsBinding;
 class TEasyHID;
 class QLabel;
 
-// The transmitter's USB identifiers.
-struct UsbIds {
-    quint16 vendorId = 0x04D8;
-    quint16 productId = 0x003F;
-};
-
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr std::array<int, 4> StatusPanelWidths{10, 200, 100, 250};
 
-    // Runs the start-up of the window (FormCreate). The backend must outlive the window.
-    TForm1(hid::HidBackend& hidBackend, UsbIds ids = {}, QWidget* parent = nullptr);
+    // Runs the start-up of the window (FormCreate), then creates the transfer
+    // dialog, the mismatch warning and the log window, in that order. The backend
+    // must outlive the window.
+    TForm1(hid::HidBackend& hidBackend, TUSBSettings ids = {}, QWidget* parent = nullptr);
     ~TForm1() override;
-
-    // Creates the transfer dialog, the mismatch warning and the log window, in
-    // that order, after the main window.
-    void createAuxiliaryWindows();
 
     // Access for the controllers' collaborators and for tests.
     config::Settings& settings() { return m_settings; }
@@ -74,7 +67,7 @@ public:
     void StartTimerTimer();
     void EasyHID1ConnectionEvent(bool connected);
     void EasyHID1ShowStatus(const QString& status);
-    void EasyHID1RecvData(const unsigned char* data, qint64 length);
+    void EasyHID1RecvData(const unsigned char* bytes, qint64 length);
     void BtnLesenClick();
     void BtnSchreibenClick();
     void BtnLogClick();
@@ -90,6 +83,7 @@ protected:
 
 private:
     void FormClose();
+    void createAuxiliaryWindows();
     void setCaptionAndVersion();
     void forgetConfigFile();
     void sendRequest(const QByteArray& buffer);

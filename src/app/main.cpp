@@ -27,7 +27,7 @@ int main(int argc, char** argv)
 
     std::unique_ptr<hid::HidBackend> backend;
     if (options.simulate) {
-        auto simulated = std::make_unique<sim::SimHidBackend>(nullptr, options.vendorId, options.productId);
+        auto simulated = std::make_unique<sim::SimHidBackend>(nullptr, options.usb);
         if (!options.simTrace.isEmpty() && !simulated->setTraceFile(options.simTrace, &error)) {
             QMessageBox::critical(nullptr, QStringLiteral("KSD-2x-DEVO"), error);
             return 2;
@@ -40,8 +40,7 @@ int main(int argc, char** argv)
 
     int result = 0;
     {
-        TForm1 form1(*backend, UsbIds{options.vendorId, options.productId});
-        form1.createAuxiliaryWindows();
+        TForm1 form1(*backend, options.usb);
         form1.show();
         result = QApplication::exec();
     }

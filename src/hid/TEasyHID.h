@@ -4,6 +4,7 @@
 // the reader sees into signals in the main thread, and sends output reports.
 #include "hid/HidBackend.h"
 #include "hid/SharedDevice.h"
+#include "hid/UsbSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -14,17 +15,11 @@ namespace hid {
 class HandOver;
 }
 
-// The identifiers of the device to open; read when the reader starts.
-struct TUSBSettings {
-    quint16 VID = 0x04D8;
-    quint16 PID = 0x003F;
-};
-
 class TEasyHID : public QObject {
     Q_OBJECT
 public:
     // Bytes of one report, without the report number.
-    static constexpr qint64 OutputReportByteLength = 64;
+    static constexpr qint64 OutputReportByteLength = hid::kReportLength;
 
     // backend is not owned and must outlive the component. Create and use the
     // component in the thread that runs the event loop: the signals arrive there.

@@ -5,6 +5,7 @@
 #include "hid/HandOver.h"
 #include "hid/HidBackend.h"
 #include "hid/SharedDevice.h"
+#include "hid/UsbSettings.h"
 
 #include <QString>
 #include <QThread>
@@ -26,7 +27,7 @@ public:
         std::function<void(const QString& text)> text;
     };
 
-    static constexpr int kReportLength = 64;
+    static constexpr int kReportLength = hid::kReportLength;
     static constexpr int kStartDelayMs = 200;
     static constexpr int kRetryDelayMs = 200;
     static constexpr int kReadTimeoutMs = 100;

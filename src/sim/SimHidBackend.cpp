@@ -13,10 +13,9 @@ struct SimHidBackend::Handle {
     quint64 plugGeneration;
 };
 
-SimHidBackend::SimHidBackend(std::unique_ptr<VirtualTransmitter> transmitter, std::uint16_t vendorId,
-                             std::uint16_t productId)
+SimHidBackend::SimHidBackend(std::unique_ptr<VirtualTransmitter> transmitter, TUSBSettings ids)
     : m_transmitter(transmitter ? std::move(transmitter) : std::make_unique<VirtualTransmitter>()),
-      m_vendorId(vendorId), m_productId(productId)
+      m_vendorId(ids.VID), m_productId(ids.PID)
 {
 }
 

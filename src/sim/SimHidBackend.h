@@ -3,6 +3,7 @@
 // main window run unchanged against it. Safe for one thread reading while another
 // writes or switches faults, as with real hidapi.
 #include "hid/HidBackend.h"
+#include "hid/UsbSettings.h"
 #include "sim/VirtualTransmitter.h"
 
 #include <QFile>
@@ -19,11 +20,8 @@ namespace sim {
 
 class SimHidBackend : public hid::HidBackend {
 public:
-    static constexpr std::uint16_t kVendorId = 0x04D8;
-    static constexpr std::uint16_t kProductId = 0x003F;
-
-    explicit SimHidBackend(std::unique_ptr<VirtualTransmitter> transmitter = nullptr,
-                           std::uint16_t vendorId = kVendorId, std::uint16_t productId = kProductId);
+    // Answers to the given identifiers, the transmitter's own by default.
+    explicit SimHidBackend(std::unique_ptr<VirtualTransmitter> transmitter = nullptr, TUSBSettings ids = {});
     ~SimHidBackend() override;
 
     int init() override { return 0; }

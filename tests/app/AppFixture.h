@@ -41,7 +41,6 @@ struct AppFixture {
         backend = std::make_unique<sim::SimHidBackend>();
         backend->setPlugged(plugged);
         form = std::make_unique<TForm1>(*backend);
-        form->createAuxiliaryWindows();
     }
     ~AppFixture()
     {

@@ -21,8 +21,8 @@ using sim::SimHidBackend;
 
 namespace {
 
-constexpr std::uint16_t kVid = SimHidBackend::kVendorId;
-constexpr std::uint16_t kPid = SimHidBackend::kProductId;
+constexpr std::uint16_t kVid = TUSBSettings{}.VID;
+constexpr std::uint16_t kPid = TUSBSettings{}.PID;
 
 int writeRequest(SimHidBackend& backend, hid::HidDevice* device, const QByteArray& buffer)
 {
