@@ -53,6 +53,8 @@ public:
     QLabel* statusPanel(int index) const;
     int internMode() const { return InternMode; }
     int languageIndex() const { return LanguageIndex; }
+    // The configuration file last saved or opened; empty when none.
+    QString configFileName() const { return ConfigFileName; }
 
     void AppendLog(const QString& line) { m_log.append(line); }
     void UpdatePanel(const QString& caller) { m_events->updatePanel(caller); }
