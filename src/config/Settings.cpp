@@ -181,13 +181,25 @@ void Settings::resetToDefaults()
         store(info.id, info.defaultValue);
 }
 
+int cellConstantFactorOf(SettingId cellButton)
+{
+    switch (cellButton) {
+    case SettingId::RB_ZK_01:
+        return 10;
+    case SettingId::RB_ZK_001:
+        return 100;
+    default:
+        return 1;
+    }
+}
+
 int Settings::cellConstantFactor() const
 {
-    int factor = 1;
-    if (isChecked(SettingId::RB_ZK_01))
-        factor = 10;
-    if (isChecked(SettingId::RB_ZK_001))
-        factor = 100;
+    // The buttons are looked at in this order, so a later checked one wins.
+    int factor = cellConstantFactorOf(SettingId::RB_ZK_1);
+    for (SettingId button : {SettingId::RB_ZK_01, SettingId::RB_ZK_001})
+        if (isChecked(button))
+            factor = cellConstantFactorOf(button);
     return factor;
 }
 

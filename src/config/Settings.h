@@ -74,6 +74,10 @@ struct OutputIds {
 };
 const OutputIds& outputIds(int output); // output 0 or 1
 
+// The factor by which switch points in device units grow for a cell constant:
+// 1 for "ZK 1", 10 for "ZK 01", 100 for "ZK 001" (the button's SettingId).
+int cellConstantFactorOf(SettingId cellButton);
+
 enum class OutputSource { LF = 0, Temperature = 1 };
 enum class OutputFunction { SwitchPoints = 0, Pulses = 1 };
 

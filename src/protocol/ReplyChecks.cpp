@@ -26,6 +26,16 @@ ReplyCheck fail(ReplyCheck check, ReplyFailure failure, const QString& logLine, 
 
 } // namespace
 
+quint16 configReplyCrc(const TUsbReport& reply)
+{
+    return Crc16(reply.data() + kCrcFirst, kCrcLow - kCrcFirst);
+}
+
+void sealConfigReply(TUsbReport& reply)
+{
+    reply.putU16(kCrcLow, configReplyCrc(reply));
+}
+
 ReplyKind classifyReply(const TUsbReport& report)
 {
     if (report[pos::Start] != kReplyStart)
@@ -68,7 +78,7 @@ ReplyCheck checkConfigReply(const TUsbReport& reply)
     check.logLines << QStringLiteral("Version OK");
 
     if (Crc16(reply.data() + kCrcFirst, kCrcHigh - kCrcFirst + 1) != 0) {
-        const quint16 expected = Crc16(reply.data() + kCrcFirst, kCrcLow - kCrcFirst);
+        const quint16 expected = configReplyCrc(reply);
         const quint16 received = static_cast<quint16>(reply[kCrcHigh] * 256 + reply[kCrcLow]);
         check.ok = false;
         check.failure = ReplyFailure::Crc;

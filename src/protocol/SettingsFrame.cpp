@@ -168,19 +168,8 @@ void applyReadReply(const TUsbReport& reply, config::Settings& s, config::Editin
     };
 
     s.setChecked((f.generalFlags & gflag::Resistance) ? SettingId::RB_Ohm : SettingId::RB_LF, true);
-    switch (f.generalFlags & (gflag::CellConstant01 | gflag::CellConstant001)) {
-    case 0:
-        s.setChecked(SettingId::RB_ZK_1, true);
-        break;
-    case gflag::CellConstant01:
-        s.setChecked(SettingId::RB_ZK_01, true);
-        break;
-    case gflag::CellConstant001:
-        s.setChecked(SettingId::RB_ZK_001, true);
-        break;
-    default:
-        break; // both bits: the choice stays as it is
-    }
+    if (const auto button = cellButtonOf(f.generalFlags))
+        s.setChecked(*button, true); // both bits: the choice stays as it is
     s.setChecked((f.generalFlags & gflag::LinearCompensation) ? SettingId::RB_TK_LIN : SettingId::RB_TK_NAT,
                  true);
     s.setChecked((f.generalFlags & gflag::Reference25) ? SettingId::RB_RT_25 : SettingId::RB_RT_20, true);
