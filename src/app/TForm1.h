@@ -109,6 +109,4 @@ private:
     int InternMode = 0;
     int LanguageIndex = 0;
     QString ConfigFileName;
-    bool m_outputListsChosen = false; // a list choice was made since start-up
-    bool m_creating = true;
 };

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "common/NumberFormat.h"
+
 #include <QString>
 #include <cmath>
 
@@ -141,7 +143,7 @@ double Settings::normalisedNumber(SettingId id, double value)
         value = info.minimum;
     value = qBound(info.minimum, value, info.maximum);
     // A one-decimal spin edit keeps exactly what it shows.
-    return QString::number(value, 'f', 1).toDouble();
+    return numfmt::roundToDecimals(value, 1);
 }
 
 void Settings::setNumber(SettingId id, double value)

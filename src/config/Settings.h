@@ -47,6 +47,9 @@ enum class SettingId : int {
 
 constexpr int SettingCount = static_cast<int>(SettingId::Count);
 
+// The switch delays are whole seconds from 0 to this.
+inline constexpr int MaxDelaySeconds = 250;
+
 enum class SettingKind {
     List,  // item index, -1 for no selection
     Radio, // checked state; checking one unchecks the others of its group

@@ -81,7 +81,7 @@ QString conductivityText(quint32 ns)
 
 QString shuntText(quint8 shunt)
 {
-    return QStringLiteral("Int. Shunt: ") + QString::number(shunt);
+    return QStringLiteral("Int. Shunt: ") + numfmt::formatInteger(shunt);
 }
 
 QString configCrcLine(bool matches)
@@ -93,15 +93,15 @@ QString configCrcLine(bool matches)
 QStringList detailLines(const Measurement& m)
 {
     return {
-        QStringLiteral("buf8: ") + QString::number(m.buf8),
-        QStringLiteral("buf9: ") + QString::number(m.buf9),
-        QStringLiteral("Temp AD Digits x16: ") + QString::number(m.tempAdDigits()),
-        QStringLiteral("Ohm: ") + QString::number(m.ohmRaw),
+        QStringLiteral("buf8: ") + numfmt::formatInteger(m.buf8),
+        QStringLiteral("buf9: ") + numfmt::formatInteger(m.buf9),
+        QStringLiteral("Temp AD Digits x16: ") + numfmt::formatInteger(m.tempAdDigits()),
+        QStringLiteral("Ohm: ") + numfmt::formatInteger(m.ohmRaw),
         QStringLiteral("Temp: ") + numfmt::formatGeneral(m.temperature()),
-        QStringLiteral("LF UK: ") + QString::number(m.lfUncompensatedNs),
-        QStringLiteral("LF Komp.: ") + QString::number(m.lfCompensatedNs),
-        QStringLiteral("freq10_T2: ") + QString::number(m.freq10T2),
-        QStringLiteral("freq10_T3: ") + QString::number(m.freq10T3),
+        QStringLiteral("LF UK: ") + numfmt::formatInteger(m.lfUncompensatedNs),
+        QStringLiteral("LF Komp.: ") + numfmt::formatInteger(m.lfCompensatedNs),
+        QStringLiteral("freq10_T2: ") + numfmt::formatInteger(m.freq10T2),
+        QStringLiteral("freq10_T3: ") + numfmt::formatInteger(m.freq10T3),
     };
 }
 

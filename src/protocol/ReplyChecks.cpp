@@ -1,6 +1,7 @@
 #include "protocol/ReplyChecks.h"
 
 #include "common/HexDump.h"
+#include "common/NumberFormat.h"
 #include "common/ResourceStrings.h"
 #include "protocol/Crc16.h"
 
@@ -64,8 +65,10 @@ ReplyCheck checkConfigReply(const TUsbReport& reply)
     const int length = reply[pos::Length];
     if (length != kConfigReplyLength)
         return fail(check, ReplyFailure::Length,
-                    QStringLiteral("Länge NOK: Erwartet 37, empfangen: ") + QString::number(length),
-                    rs::rslangenotok() + QString::number(length));
+                    QStringLiteral("Länge NOK: Erwartet %1, empfangen: ")
+                            .arg(numfmt::formatInteger(kConfigReplyLength)) +
+                        numfmt::formatInteger(length),
+                    rs::rslangenotok() + numfmt::formatInteger(length));
     check.logLines << QStringLiteral("Länge OK");
 
     if (reply[pos::DeviceType] != kDeviceType)
@@ -116,7 +119,10 @@ ReplyCheck checkMeasurementHeader(const TUsbReport& reply)
     const int length = reply[pos::Length];
     if (length != kMeasurementReplyLength)
         return fail(check, ReplyFailure::Length,
-                    QStringLiteral("Länge NOK: Erwartet 29, empfangen: ") + QString::number(length), {});
+                    QStringLiteral("Länge NOK: Erwartet %1, empfangen: ")
+                            .arg(numfmt::formatInteger(kMeasurementReplyLength)) +
+                        numfmt::formatInteger(length),
+                    {});
     if (reply[pos::DeviceType] != kDeviceType)
         return fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"), {});
     if (reply[pos::Version] != kProtocolVersion)
