@@ -2,6 +2,7 @@
 
 #include "DiagnosticLog.h"
 #include "LivePolling.h"
+#include "SendRequest.h"
 #include "TForm2.h"
 #include "common/ResourceStrings.h"
 #include "hid/TEasyHID.h"
@@ -39,8 +40,7 @@ void ConfigTransfer::BtnLesenClick()
     if (m_forgetConfigFile)
         m_forgetConfigFile();
     m_polling.setLivePolling(false);
-    const QByteArray request = protocol::configReadRequest();
-    m_hid.WriteReport(reinterpret_cast<const unsigned char*>(request.constData()));
+    sendRequest(m_hid, protocol::configReadRequest());
     showDialog(rs::rsleseconfig());
 }
 
@@ -62,7 +62,7 @@ void ConfigTransfer::BtnSchreibenClick()
                                  tr("Bitte korrigieren, es wurde nichts gesendet."));
         return;
     }
-    m_hid.WriteReport(reinterpret_cast<const unsigned char*>(frame.sendBuffer.constData()));
+    sendRequest(m_hid, frame.sendBuffer);
     showDialog(rs::rsschreibeconfig());
 }
 

@@ -1,6 +1,7 @@
 #include "LivePolling.h"
 
 #include "DiagnosticLog.h"
+#include "SendRequest.h"
 #include "TForm3.h"
 #include "hid/TEasyHID.h"
 #include "protocol/Measurement.h"
@@ -32,11 +33,12 @@ QIcon checkMarkIcon()
 } // namespace
 
 LivePolling::LivePolling(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log,
-                         TEasyHID& hid, LiveWidgets widgets, QObject* parent)
-    : QObject(parent), m_settings(settings), m_rules(rules), m_log(log), m_hid(hid), m_widgets(widgets)
+                         TEasyHID& hid, LiveWidgets widgets, timing::TimerSource& timers, QObject* parent)
+    : QObject(parent), m_settings(settings), m_rules(rules), m_log(log), m_hid(hid), m_widgets(widgets),
+      m_getTimer(timers.createTimer())
 {
-    m_getTimer.setInterval(IntervalMs);
-    connect(&m_getTimer, &QTimer::timeout, this, &LivePolling::GetButtonClick);
+    m_getTimer->setInterval(IntervalMs);
+    connect(m_getTimer.get(), &timing::Timer::timeout, this, &LivePolling::GetButtonClick);
     if (m_widgets.autoget)
         connect(m_widgets.autoget, &QAbstractButton::clicked, this, &LivePolling::SB_AutogetClick);
 }
@@ -49,10 +51,10 @@ void LivePolling::setLivePolling(bool on)
 
 void LivePolling::UpdatePolling()
 {
-    if (m_livePolling && !m_getTimer.isActive())
-        m_getTimer.start();
+    if (m_livePolling && !m_getTimer->isActive())
+        m_getTimer->start();
     else if (!m_livePolling)
-        m_getTimer.stop();
+        m_getTimer->stop();
     if (m_widgets.autoget) {
         static const QIcon mark = checkMarkIcon();
         m_widgets.autoget->setIcon(m_livePolling ? mark : QIcon());
@@ -61,10 +63,7 @@ void LivePolling::UpdatePolling()
 
 void LivePolling::GetButtonClick()
 {
-    if (!m_hid.IsConnected())
-        return;
-    const QByteArray request = protocol::measurementRequest();
-    m_hid.WriteReport(reinterpret_cast<const unsigned char*>(request.constData()));
+    sendRequest(m_hid, protocol::measurementRequest());
 }
 
 void LivePolling::measurementReply(const protocol::TUsbReport& reply)

@@ -4,9 +4,11 @@
 // the labels of the "Live" page.
 #include "protocol/UsbReport.h"
 
+#include "common/Timers.h"
+
 #include <QObject>
-#include <QTimer>
 #include <functional>
+#include <memory>
 
 class DiagnosticLog;
 class TEasyHID;
@@ -36,7 +38,7 @@ public:
     static constexpr int IntervalMs = 1000;
 
     LivePolling(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log, TEasyHID& hid,
-                LiveWidgets widgets, QObject* parent = nullptr);
+                LiveWidgets widgets, timing::TimerSource& timers, QObject* parent = nullptr);
 
     void setMismatchDialog(TForm3* dialog) { m_mismatch = dialog; }
     void setDrawRangePanels(std::function<void()> draw) { m_drawRangePanels = std::move(draw); }
@@ -53,7 +55,7 @@ public:
 
     double LiveTemp() const { return m_liveTemp; }
     double LiveLF() const { return m_liveLF; }
-    QTimer& getTimer() { return m_getTimer; }
+    const timing::Timer& getTimer() const { return *m_getTimer; }
 
 private:
     config::Settings& m_settings;
@@ -64,7 +66,7 @@ private:
     TForm3* m_mismatch = nullptr;
     std::function<void()> m_drawRangePanels;
     std::function<void()> m_drawLiveMarkers;
-    QTimer m_getTimer;
+    std::unique_ptr<timing::Timer> m_getTimer;
     bool m_livePolling = false;
     double m_liveTemp = 0;
     double m_liveLF = 0;

@@ -4,6 +4,7 @@
 #include "LivePolling.h"
 #include "Preferences.h"
 #include "ProgramVersion.h"
+#include "SendRequest.h"
 #include "SettingsBinding.h"
 #include "TForm2.h"
 #include "TForm3.h"
@@ -23,10 +24,41 @@
 
 using config::SettingId;
 
-TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::TForm1)
+TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment environment)
+    : QMainWindow(nullptr), ui(new Ui::TForm1),
+      m_timers(environment.timers ? *environment.timers : timing::systemTimers()),
+      StartTimer(m_timers.createTimer())
 {
     ui->setupUi(this);
+    createStatusPanels();
+    ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->TabSheet8), false);
+    ui->PageControl2->setTabVisible(ui->PageControl2->indexOf(ui->TabSheet11), false);
+    ui->Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_log.setMainSink(ui->Memo_Log);
+    m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
+
+    createHidComponent(hidBackend, ids, environment.readerTiming);
+    createLivePolling();
+    createSettingsEvents();
+    m_binding = std::make_unique<SettingsBinding>(this, m_settings, m_rules, *m_events);
+    m_binding->setMarkModified([this] { MarkModified(); });
+    connectControls();
+
+    StartTimer->setInterval(StartTimerMs);
+    StartTimer->setSingleShot(true);
+    connect(StartTimer.get(), &timing::Timer::timeout, this, &TForm1::StartTimerTimer);
+    StartTimer->start();
+
+    FormCreate();
+    m_events->beginTrackingOutputChoices();
+    createAuxiliaryWindows();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TForm1::createStatusPanels()
+{
     for (std::size_t i = 0; i < m_statusPanels.size(); ++i) {
         auto* panel = new QLabel(this);
         panel->setFixedWidth(StatusPanelWidths[i]);
@@ -34,18 +66,21 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, QWidget* parent)
         m_statusPanels[i] = panel;
     }
     m_statusPanels[2]->setText(rs::rsusb_getrennt());
-    ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->TabSheet8), false);
-    ui->PageControl2->setTabVisible(ui->PageControl2->indexOf(ui->TabSheet11), false);
-    ui->Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_log.setMainSink(ui->Memo_Log);
-    m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
+}
 
-    EasyHID1 = std::make_unique<TEasyHID>(hidBackend);
+void TForm1::createHidComponent(hid::HidBackend& backend, TUSBSettings ids,
+                                TUsbHidBackgroundThread::Timing timing)
+{
+    EasyHID1 = std::make_unique<TEasyHID>(backend);
     EasyHID1->USBSettings() = ids;
+    EasyHID1->setReaderTiming(timing);
     connect(EasyHID1.get(), &TEasyHID::OnShowStatus, this, &TForm1::EasyHID1ShowStatus);
     connect(EasyHID1.get(), &TEasyHID::OnConnectionEvent, this, &TForm1::EasyHID1ConnectionEvent);
     connect(EasyHID1.get(), &TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData, Qt::DirectConnection);
+}
 
+void TForm1::createLivePolling()
+{
     LiveWidgets live;
     live.autoget = ui->SB_Autoget;
     live.temp = ui->TempLabel;
@@ -54,37 +89,22 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, QWidget* parent)
     live.lfCompensated = ui->LFLabelKomp;
     live.shunt = ui->Label43;
     live.details = ui->Memo3;
-    m_polling = std::make_unique<LivePolling>(m_settings, m_rules, m_log, *EasyHID1, live);
+    m_polling = std::make_unique<LivePolling>(m_settings, m_rules, m_log, *EasyHID1, live, m_timers);
     m_polling->setDrawRangePanels([this] { DrawRangePanels(); });
     m_polling->setDrawLiveMarkers([this] { Button13Click(); });
+}
 
-    m_events =
-        std::make_unique<config::SettingsEvents>(m_settings, m_rules,
-                                                 config::SettingsHooks{
-                                                     [this] { m_polling->StopAutoGet(); },
-                                                     [this](const QString& line) { m_log.append(line); },
-                                                     [this](const QString& line) {
-                                                         if (Form5)
-                                                             m_log.appendToWindow(line);
-                                                     },
-                                                     [this] { DrawRangePanels(); },
-                                                 });
-    m_binding = std::make_unique<SettingsBinding>(this, m_settings, m_rules, *m_events);
-    m_binding->setMarkModified([this] { MarkModified(); });
-
-    connectControls();
-
-    StartTimer.setInterval(1000);
-    StartTimer.setSingleShot(true);
-    connect(&StartTimer, &QTimer::timeout, this, &TForm1::StartTimerTimer);
-    StartTimer.start();
-
-    FormCreate();
-    m_events->beginTrackingOutputChoices();
-    createAuxiliaryWindows();
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+void TForm1::createSettingsEvents()
+{
+    config::SettingsHooks hooks;
+    hooks.stopAutoGet = [this] { m_polling->StopAutoGet(); };
+    hooks.log = [this](const QString& line) { m_log.append(line); };
+    hooks.panelLog = [this](const QString& line) {
+        if (Form5)
+            m_log.appendToWindow(line);
+    };
+    hooks.drawRangePanels = [this] { DrawRangePanels(); };
+    m_events = std::make_unique<config::SettingsEvents>(m_settings, m_rules, std::move(hooks));
 }
 
 TForm1::~TForm1()
@@ -148,7 +168,7 @@ void TForm1::FormCreate()
 
 void TForm1::createAuxiliaryWindows()
 {
-    Form2 = new TForm2(this);
+    Form2 = new TForm2(m_timers, this);
     Form3 = new TForm3(this);
     Form5 = new TForm5(this);
     m_log.setWindowSink(Form5->memoLog());
@@ -197,7 +217,7 @@ void TForm1::RebuildOutputLists(int source1, int function1, int source2, int fun
 
 void TForm1::StartTimerTimer()
 {
-    StartTimer.stop();
+    StartTimer->stop();
     // On an untouched window this puts back the start-up selections; a choice
     // made meanwhile by the user, a file or the transmitter is kept.
     if (m_events->outputChoiceMade())
@@ -290,31 +310,24 @@ void TForm1::BtnClearClick()
     m_log.clear();
 }
 
-void TForm1::sendRequest(const QByteArray& buffer)
-{
-    if (!EasyHID1->IsConnected())
-        return;
-    EasyHID1->WriteReport(reinterpret_cast<const unsigned char*>(buffer.constData()));
-}
-
 void TForm1::BtnGetVersionClick()
 {
-    sendRequest(protocol::versionRequest());
+    sendRequest(*EasyHID1, protocol::versionRequest());
 }
 
 void TForm1::BtnSetFreQ1Click()
 {
-    sendRequest(protocol::frequencyTestRequest(ui->SpinEditFreq1->value()));
+    sendRequest(*EasyHID1, protocol::frequencyTestRequest(ui->SpinEditFreq1->value()));
 }
 
 void TForm1::BtnSetFreQ2Click()
 {
-    sendRequest(protocol::frequencyTestRequest(ui->SpinEditFreq2->value()));
+    sendRequest(*EasyHID1, protocol::frequencyTestRequest(ui->SpinEditFreq2->value()));
 }
 
 void TForm1::BtnMesswertClick()
 {
-    sendRequest(protocol::measuredValueRequest());
+    sendRequest(*EasyHID1, protocol::measuredValueRequest());
 }
 
 void TForm1::Beenden1Click()

@@ -5,14 +5,15 @@
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm5.h"
+#include "common/Timers.h"
 #include "config/EditingRules.h"
 #include "config/Settings.h"
 #include "config/SettingsEvents.h"
+#include "hid/TUsbHidBackgroundThread.h"
 #include "hid/UsbSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 #include <array>
 #include <memory>
 
@@ -28,15 +29,26 @@ class SettingsBinding;
 class TEasyHID;
 class QLabel;
 
+// What the main window takes from its surroundings besides the device; tests
+// replace the timers and shorten the reader's delays.
+struct TForm1Environment {
+    timing::TimerSource* timers = nullptr; // the event loop's timers when null
+    TUsbHidBackgroundThread::Timing readerTiming;
+};
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr std::array<int, 4> StatusPanelWidths{10, 200, 100, 250};
 
+    static constexpr int StartTimerMs = 1000;
+
+    using Environment = TForm1Environment;
+
     // Runs the start-up of the window (FormCreate), then creates the transfer
     // dialog, the mismatch warning and the log window, in that order. The backend
-    // must outlive the window.
-    TForm1(hid::HidBackend& hidBackend, TUSBSettings ids = {}, QWidget* parent = nullptr);
+    // (and the environment's timers) must outlive the window.
+    TForm1(hid::HidBackend& hidBackend, TUSBSettings ids = {}, Environment environment = {});
     ~TForm1() override;
 
     // Access for the controllers' collaborators and for tests.
@@ -86,12 +98,17 @@ protected:
 private:
     void FormClose();
     void createAuxiliaryWindows();
+    void createStatusPanels();
+    void createHidComponent(hid::HidBackend& backend, TUSBSettings ids,
+                            TUsbHidBackgroundThread::Timing timing);
+    void createLivePolling();
+    void createSettingsEvents();
     void setCaptionAndVersion();
     void forgetConfigFile();
-    void sendRequest(const QByteArray& buffer);
     void connectControls();
 
     Ui::TForm1* ui;
+    timing::TimerSource& m_timers;
     config::Settings m_settings;
     config::EditingRules m_rules{m_settings};
     std::unique_ptr<config::SettingsEvents> m_events;
@@ -101,7 +118,7 @@ private:
     std::unique_ptr<LivePolling> m_polling;
     std::unique_ptr<ConfigTransfer> m_transfer;
     std::array<QLabel*, 4> m_statusPanels{};
-    QTimer StartTimer;
+    std::unique_ptr<timing::Timer> StartTimer;
     QPointer<TForm2> Form2;
     QPointer<TForm3> Form3;
     QPointer<TForm5> Form5;

@@ -3,12 +3,13 @@
 #include "common/ResourceStrings.h"
 #include "ui_TForm2.h"
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent), ui(new Ui::TForm2)
+TForm2::TForm2(timing::TimerSource& timers, QWidget* parent)
+    : QDialog(parent), ui(new Ui::TForm2), m_timer(timers.createTimer())
 {
     ui->setupUi(this);
     setModal(false);
-    m_timer.setInterval(TickMs);
-    connect(&m_timer, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    m_timer->setInterval(TickMs);
+    connect(m_timer.get(), &timing::Timer::timeout, this, &TForm2::Timer1Timer);
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -22,7 +23,7 @@ void TForm2::BeginTransfer(const QString& text)
     emit transferStarted();
     m_tickCount = 0;
     ui->ProgressBar1->setValue(0);
-    m_timer.start();
+    m_timer->start();
     ui->Label1->setText(text);
     ui->Log->clear();
     ui->Log->hide();
@@ -36,18 +37,18 @@ void TForm2::Timer1Timer()
         return;
     }
     ui->Label1->setText(rs::rstimeout());
-    m_timer.stop();
+    m_timer->stop();
 }
 
 void TForm2::TransferDone()
 {
-    m_timer.stop();
+    m_timer->stop();
     close();
 }
 
 void TForm2::TransferFailed(const QString& text)
 {
-    m_timer.stop();
+    m_timer->stop();
     if (text.isEmpty())
         return;
     ui->Log->show();

@@ -1,8 +1,10 @@
 #pragma once
 // The non-modal "Kommunikation" dialog that shows a configuration transfer's
 // progress, its failure text or the time-out.
+#include "common/Timers.h"
+
 #include <QDialog>
-#include <QTimer>
+#include <memory>
 
 namespace Ui {
 class TForm2;
@@ -14,7 +16,7 @@ public:
     static constexpr int TickMs = 100;
     static constexpr int Ticks = 30;
 
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TForm2(timing::TimerSource& timers, QWidget* parent = nullptr);
     ~TForm2() override;
 
     void BeginTransfer(const QString& text);
@@ -22,7 +24,7 @@ public:
     void TransferFailed(const QString& text);
 
     int tickCount() const { return m_tickCount; }
-    bool isRunning() const { return m_timer.isActive(); }
+    bool isRunning() const { return m_timer->isActive(); }
 
 signals:
     // A transfer starts: live polling goes off.
@@ -32,6 +34,6 @@ private:
     void Timer1Timer();
 
     Ui::TForm2* ui;
-    QTimer m_timer;
+    std::unique_ptr<timing::Timer> m_timer;
     int m_tickCount = 0;
 };

@@ -2,6 +2,12 @@
 
 namespace hid {
 
+int DeviceCallGate::waitingCalls()
+{
+    std::lock_guard lock(mutex_);
+    return exclusiveWaiting_;
+}
+
 void DeviceCallGate::enterRead()
 {
     if (overlapAllowed_)

@@ -21,6 +21,9 @@ public:
 
     bool overlapAllowed() const { return overlapAllowed_; }
 
+    // Writes, string queries and closes waiting for the gate (for tests).
+    int waitingCalls();
+
     // One read slice. When calls are exclusive, a slice waits until no other call
     // is waiting, so the reader, which comes back at once, cannot starve a writer.
     void enterRead();

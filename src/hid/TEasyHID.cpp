@@ -1,7 +1,6 @@
 #include "hid/TEasyHID.h"
 
 #include "hid/HandOver.h"
-#include "hid/TUsbHidBackgroundThread.h"
 
 #include <QtDebug>
 
@@ -59,6 +58,7 @@ void TEasyHID::startReader()
     targets.text = [this](const QString& text) { DoRecvText(text); };
     reader_->setTargets(std::move(targets));
     reader_->setIdentifiers(usbSettings_.VID, usbSettings_.PID);
+    reader_->setTiming(readerTiming_);
     handOver_->readerStarting();
     reader_->start();
 }
@@ -75,9 +75,15 @@ void TEasyHID::stopReader()
     stopping_ = false;
 }
 
-qint64 TEasyHID::WriteReport(const unsigned char* buffer)
+qint64 TEasyHID::WriteReport(const QByteArray& buffer)
 {
-    return device_.write(buffer, static_cast<std::size_t>(OutputReportByteLength) + 1);
+    if (buffer.size() != OutputReportByteLength + 1) {
+        qWarning("TEasyHID::WriteReport: a buffer of %lld bytes is not a report; nothing sent",
+                 static_cast<long long>(buffer.size()));
+        return -1;
+    }
+    return device_.write(reinterpret_cast<const unsigned char*>(buffer.constData()),
+                         static_cast<std::size_t>(buffer.size()));
 }
 
 QString TEasyHID::GetProductString()

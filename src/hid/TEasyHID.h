@@ -5,13 +5,13 @@
 #include "common/ReportLength.h"
 #include "hid/HidBackend.h"
 #include "hid/SharedDevice.h"
+#include "hid/TUsbHidBackgroundThread.h"
 #include "hid/UsbSettings.h"
 
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class TUsbHidBackgroundThread;
 namespace hid {
 class HandOver;
 }
@@ -33,6 +33,9 @@ public:
     QString Version() const { return QStringLiteral("0.01b"); }
     bool IsConnected() const { return isConnected_; }
 
+    // The reader's delays; read when the reader starts.
+    void setReaderTiming(TUsbHidBackgroundThread::Timing timing) { readerTiming_ = timing; }
+
     void Start();
     // true: (re)start the reader with the current USBSettings; false: stop it,
     // then OnConnectionEvent(false). Either returns once the old reader has ended.
@@ -40,8 +43,9 @@ public:
 
     // buffer: the report number followed by OutputReportByteLength report bytes.
     // Sends all of them, so every platform delivers a full report. Bytes written,
-    // or -1 (and nothing sent) when no device is open.
-    qint64 WriteReport(const unsigned char* buffer);
+    // or -1 (and nothing sent) when no device is open or the buffer has another
+    // length.
+    qint64 WriteReport(const QByteArray& buffer);
 
     // Empty when no device is open.
     QString GetProductString();
@@ -65,6 +69,7 @@ private:
     void stopReader();
 
     TUSBSettings usbSettings_;
+    TUsbHidBackgroundThread::Timing readerTiming_;
     bool isConnected_ = false;
     bool stopping_ = false;
     hid::SharedDevice device_;

@@ -54,14 +54,14 @@ void TUsbHidBackgroundThread::run()
     handOverStatus();
     // Counts full reports for the log lines; a lost and found device goes on counting.
     qint32 ReadCount = 0;
-    pause(kStartDelayMs);
+    pause(timing_.startDelayMs);
     // Whether a device is there or not, the main thread starts from "not connected".
     handOverDisconnected();
 
     while (!stopRequested()) {
         if (!device_.isOpen()) {
             // A stop cuts the wait short; an open attempt after it would be wasted.
-            if (!pause(kRetryDelayMs))
+            if (!pause(timing_.retryDelayMs))
                 continue;
             openDevice();
         } else {
@@ -109,7 +109,7 @@ void TUsbHidBackgroundThread::reportOpenFailure()
 void TUsbHidBackgroundThread::readReport(qint32& ReadCount)
 {
     LastReadResult =
-        device_.backend().readTimeout(device_.get(), ReadBuffer, sizeof ReadBuffer, kReadTimeoutMs);
+        device_.backend().readTimeout(device_.get(), ReadBuffer, sizeof ReadBuffer, timing_.readTimeoutMs);
     if (LastReadResult == -1) {
         StatusText = QStringLiteral("%1, %2 : Device link broken / unpluged")
                          .arg(numfmt::formatInteger(ReadCount), numfmt::formatInteger(LastReadResult));

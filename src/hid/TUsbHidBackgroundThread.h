@@ -28,9 +28,14 @@ public:
     };
 
     static constexpr int kReportLength = usb::kReportLength;
-    static constexpr int kStartDelayMs = 200;
-    static constexpr int kRetryDelayMs = 200;
-    static constexpr int kReadTimeoutMs = 100;
+
+    // The reader's delays: before it first reports, before each attempt to open
+    // the device, and how long one read waits for a report. Tests shorten them.
+    struct Timing {
+        int startDelayMs = 200;
+        int retryDelayMs = 200;
+        int readTimeoutMs = 100;
+    };
 
     // Not started; device is shared with the component, handOver lives in the main thread.
     TUsbHidBackgroundThread(hid::SharedDevice& device, hid::HandOver& handOver, QObject* parent = nullptr);
@@ -39,6 +44,7 @@ public:
     // Before start().
     void setTargets(Targets targets);
     void setIdentifiers(quint16 vendorId, quint16 productId);
+    void setTiming(Timing timing) { timing_ = timing; }
 
     // Seen at the top of the next pass; also cuts a delay short.
     void requestStop();
@@ -64,6 +70,7 @@ private:
     hid::SharedDevice& device_;
     hid::HandOver& handOver_;
     Targets targets_;
+    Timing timing_;
 
     unsigned char ReadBuffer[kReportLength] = {};
     qint64 LastReadResult = 0;

@@ -1,11 +1,15 @@
 #pragma once
 // The main window with its auxiliary windows, running against the virtual
 // transmitter, with the preferences it starts from.
+#include "LivePolling.h"
+#include "ManualTimers.h"
 #include "Preferences.h"
 #include "TForm1.h"
+#include "hid/TEasyHID.h"
 #include "sim/SimHidBackend.h"
 
 #include <QSettings>
+#include <QTest>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -31,7 +35,14 @@ inline void storePreferences(const StoredPreferences& p)
     store.sync();
 }
 
+// The reader finds the virtual transmitter within milliseconds instead of the
+// program's 400; the order of what it reports is the same.
+constexpr TUsbHidBackgroundThread::Timing kQuickReader{1, 2, 20};
+
 struct AppFixture {
+    // Time of the window's timers (transfer time-out, live polling, start timer)
+    // moves only through timers.advance().
+    ManualTimers timers;
     std::unique_ptr<sim::SimHidBackend> backend;
     std::unique_ptr<TForm1> form;
 
@@ -40,12 +51,31 @@ struct AppFixture {
         storePreferences(prefs);
         backend = std::make_unique<sim::SimHidBackend>();
         backend->setPlugged(plugged);
-        form = std::make_unique<TForm1>(*backend);
+        form = std::make_unique<TForm1>(*backend, TUSBSettings{}, TForm1::Environment{&timers, kQuickReader});
     }
     ~AppFixture()
     {
         form.reset(); // the reader ends before the backend goes
         backend.reset();
+    }
+
+    // Waits for the reader to report the virtual transmitter. Generous, as the
+    // reader thread may be slow to run on a loaded machine.
+    bool waitConnected() const
+    {
+        return QTest::qWaitFor([this] { return form->easyHid().IsConnected(); }, 30000);
+    }
+
+    // Lets live polling tick (a request goes out while connected and polling
+    // is on) until `done` holds, giving each reply time to arrive.
+    template <typename Pred> bool pollUntil(Pred done, int ticks = 20)
+    {
+        for (int i = 0; i < ticks; ++i) {
+            timers.advance(LivePolling::IntervalMs);
+            if (QTest::qWaitFor(done, 3000))
+                return true;
+        }
+        return false;
     }
 
     template <typename T> T* find(const char* name) const

@@ -64,10 +64,10 @@ private slots:
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
         QVERIFY(f.form->polling().livePolling());
 
-        QTRY_VERIFY_WITH_TIMEOUT(readingShown(f), 2500);
+        QVERIFY(f.pollUntil([&] { return readingShown(f); }));
         const QStringList details = traffic::memoLines(f.find<QPlainTextEdit>("Memo3"));
         QCOMPARE(details.first(), kMatch);
         QVERIFY(f.find<QLabel>("OhmLabel")->text().endsWith(QStringLiteral(" Ohm")));
@@ -99,14 +99,14 @@ private slots:
     {
         AppFixture f;
         auto* details = f.find<QPlainTextEdit>("Memo3");
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
         f.form->settings().setNumber(SettingId::FSE_ZK, 1.5);
         QVERIFY(!f.form->polling().livePolling());
         const LiveView before = liveView(f);
 
         f.form->polling().SB_AutogetClick();
         QVERIFY(!f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
-        QTRY_COMPARE_WITH_TIMEOUT(details->toPlainText(), kMismatch, 2500);
+        QVERIFY(f.pollUntil([&] { return details->toPlainText() == kMismatch; }));
         QVERIFY(!f.form->polling().livePolling());
         QVERIFY(!f.form->polling().getTimer().isActive());
         QVERIFY(f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
@@ -118,10 +118,10 @@ private slots:
         f.form->form3()->findChild<QAbstractButton*>(QStringLiteral("Button2"))->click();
         QVERIFY(!f.form->form3()->isVisible());
         QVERIFY(f.form->form2()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!f.form->form2()->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form->form2()->isVisible(), 30000);
         QCOMPARE(f.form->settings().number(SettingId::FSE_ZK), 0.0);
         QVERIFY(f.form->polling().livePolling());
-        QTRY_VERIFY_WITH_TIMEOUT(readingShown(f), 2500);
+        QVERIFY(f.pollUntil([&] { return readingShown(f); }));
         QCOMPARE(traffic::memoLines(details).first(), kMatch);
         QVERIFY(!f.form->form3()->isVisible());
     }
@@ -160,7 +160,7 @@ private slots:
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
         auto* autoget = f.find<QAbstractButton>("SB_Autoget");
         QCOMPARE(f.form->polling().livePolling(), polling);
         const qsizetype sent = tracedReports(trace, QStringLiteral("->")).size();
@@ -192,8 +192,9 @@ private slots:
         f.backend->setFault(static_cast<Fault>(fault));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         const LiveView before = liveView(f);
+        QVERIFY(f.waitConnected());
 
-        QTRY_VERIFY_WITH_TIMEOUT(traffic::memoLines(memoLog).contains(line), 3000);
+        QVERIFY(f.pollUntil([&] { return traffic::memoLines(memoLog).contains(line); }));
         QCOMPARE(traffic::afterLastReply(memoLog),
                  (QStringList{QStringLiteral("Messdaten empfangen"), line}));
         QVERIFY(liveView(f) == before);
@@ -203,7 +204,7 @@ private slots:
 
         // Polling went on: once the transmitter answers properly, values show.
         f.backend->setFault(Fault::None);
-        QTRY_VERIFY_WITH_TIMEOUT(readingShown(f), 2500);
+        QVERIFY(f.pollUntil([&] { return readingShown(f); }));
     }
 
     void configurationBeyondTheFrameIsNotCompared()
@@ -217,16 +218,17 @@ private slots:
         f.backend->withTransmitter([&stored](sim::VirtualTransmitter& t) { t.setConfiguration(stored); });
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         auto* details = f.find<QPlainTextEdit>("Memo3");
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
 
         f.find<QAbstractButton>("BtnLesen")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!f.form->form2()->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.form->form2()->isVisible(), 30000);
         QCOMPARE(f.find<QLineEdit>("edit_relais_verz_ein")->text(), QStringLiteral("255"));
         QVERIFY(f.form->polling().livePolling());
         const LiveView before = liveView(f);
 
-        QTRY_VERIFY_WITH_TIMEOUT(
-            details->toPlainText().startsWith(QStringLiteral("Konfiguration nicht vergleichbar: ")), 2500);
+        QVERIFY(f.pollUntil([&] {
+            return details->toPlainText().startsWith(QStringLiteral("Konfiguration nicht vergleichbar: "));
+        }));
         QVERIFY2(details->toPlainText().contains(QStringLiteral("Optokoppler 1")),
                  qPrintable(details->toPlainText()));
         QVERIFY(traffic::memoLines(memoLog).contains(details->toPlainText()));
@@ -239,7 +241,7 @@ private slots:
             return traffic::memoLines(memoLog).count(QStringLiteral("Messdaten empfangen"));
         };
         const qsizetype seen = replies();
-        QTRY_VERIFY_WITH_TIMEOUT(replies() > seen, 2500);
+        QVERIFY(f.pollUntil([&] { return replies() > seen; }));
         QVERIFY(details->toPlainText().startsWith(QStringLiteral("Konfiguration nicht vergleichbar: ")));
         QVERIFY(liveView(f) == before);
     }

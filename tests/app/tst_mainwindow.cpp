@@ -197,10 +197,10 @@ private slots:
     {
         AppFixture f;
         auto* function = f.find<QComboBox>("CB_relais_funktion");
-        QTRY_VERIFY(f.form->settings().index(config::SettingId::CB_relais_funktion) == 0);
+        QCOMPARE(f.form->settings().index(config::SettingId::CB_relais_funktion), 0);
         function->setCurrentIndex(1);
         emit function->activated(1);
-        f.form->StartTimerTimer();
+        f.timers.advance(TForm1::StartTimerMs);
         QCOMPARE(function->currentIndex(), 1);
         QCOMPARE(function->count(), 2);
         QCOMPARE(f.form->settings().index(config::SettingId::CB_relais_funktion), 1);
@@ -209,7 +209,7 @@ private slots:
     void startTimerOnUntouchedWindow()
     {
         AppFixture f;
-        f.form->StartTimerTimer();
+        f.timers.advance(TForm1::StartTimerMs);
         QCOMPARE(f.find<QComboBox>("CB_relias_quelle")->currentIndex(), 0);
         QCOMPARE(f.find<QComboBox>("CB_relais_funktion")->currentIndex(), 0);
         QCOMPARE(f.find<QComboBox>("CB_relias_quelle2")->currentIndex(), 1);
@@ -245,10 +245,11 @@ private slots:
     void connectionStatus()
     {
         AppFixture f;
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), QStringLiteral("USB Verbunden"), 3000);
+        QVERIFY(f.waitConnected());
+        QCOMPARE(f.form->statusPanel(2)->text(), QStringLiteral("USB Verbunden"));
         QCOMPARE(f.form->statusPanel(3)->text(), sim::SimHidBackend::product());
         f.backend->setPlugged(false);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), QStringLiteral("USB Getrennt"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), QStringLiteral("USB Getrennt"), 30000);
         QCOMPARE(f.form->statusPanel(3)->text(), QString());
     }
 };

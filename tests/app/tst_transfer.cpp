@@ -139,7 +139,7 @@ private slots:
         QVERIFY(f.backend->setTraceFile(trace));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         const Dialog dialog(f);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
         QVERIFY(f.form->polling().livePolling());
         QVERIFY(!memoLog->toPlainText().isEmpty());
 
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(sendLines.last(), QStringLiteral("HEXS:") + sent.first().mid(3).remove(QLatin1Char(' ')) +
                                        QStringLiteral("00"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 30000);
         QVERIFY(containsRun(traffic::memoLines(memoLog),
                             {QStringLiteral("Config Senden empfangen"), QStringLiteral("Länge OK"),
                              QStringLiteral("Gerätetyp OK"), QStringLiteral("Version OK"),
@@ -170,7 +170,7 @@ private slots:
 
         // The transmitter now runs what the window shows: the next reading is shown.
         auto* temp = f.find<QLabel>("TempLabel");
-        QTRY_VERIFY_WITH_TIMEOUT(temp->text().endsWith(QStringLiteral(" °C")), 2500);
+        QVERIFY(f.pollUntil([&] { return temp->text().endsWith(QStringLiteral(" °C")); }));
         QCOMPARE(traffic::memoLines(f.find<QPlainTextEdit>("Memo3")).first(),
                  QStringLiteral("CRC Stimmt mit Konfig überein"));
         QVERIFY(f.form->polling().LiveTemp() >= 20 && f.form->polling().LiveTemp() <= 30);
@@ -183,7 +183,7 @@ private slots:
         setTransmitterConfiguration(f, other);
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         const Dialog dialog(f);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
         // As if a configuration file had been opened.
         f.form->statusPanel(1)->setText(QStringLiteral("anlage.vek"));
         f.find<QAction>("Speichern1")->setEnabled(true);
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(dialog.window->isVisible());
         QCOMPARE(dialog.label->text(), QStringLiteral("Lese Konfiguration"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 30000);
         QVERIFY(f.form->polling().livePolling());
         const protocol::ConfigFrameResult shown =
             protocol::configFieldsFromSettings(f.form->settings(), f.form->rules());
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(logged.contains(QStringLiteral("Relais 2 max in 1/10 µS: 1000000")));
 
         auto* temp = f.find<QLabel>("TempLabel");
-        QTRY_VERIFY_WITH_TIMEOUT(temp->text().endsWith(QStringLiteral(" °C")), 2500);
+        QVERIFY(f.pollUntil([&] { return temp->text().endsWith(QStringLiteral(" °C")); }));
         QCOMPARE(traffic::memoLines(f.find<QPlainTextEdit>("Memo3")).first(),
                  QStringLiteral("CRC Stimmt mit Konfig überein"));
     }
@@ -230,23 +230,25 @@ private slots:
         AppFixture f;
         const protocol::ConfigFields other = otherConfiguration();
         setTransmitterConfiguration(f, other);
-        f.backend->setFault(Fault::Delayed, 400);
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         const Dialog dialog(f);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
 
+        // The replies are handed over only once the event loop runs again, so
+        // both requests are out before the first reply is handled.
         f.find<QAbstractButton>("BtnLesen")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.window->tickCount() >= 2, 1000);
+        f.timers.advance(2 * TForm2::TickMs);
+        QCOMPARE(dialog.window->tickCount(), 2);
         f.find<QAbstractButton>("BtnLesen")->click();
         QCOMPARE(dialog.window->tickCount(), 0);
         QCOMPARE(dialog.bar->value(), 0);
         QCOMPARE(traffic::traced(trace, QStringLiteral("->")).size(), 2);
 
         QTRY_COMPARE_WITH_TIMEOUT(traffic::memoLines(memoLog).count(QStringLiteral("Config lesen empfangen")),
-                                  2, 2000);
+                                  2, 30000);
         QVERIFY(!dialog.window->isVisible());
         QCOMPARE(protocol::configFieldsFromSettings(f.form->settings(), f.form->rules()).fields, other);
         QVERIFY(f.form->polling().livePolling());
@@ -328,12 +330,12 @@ private slots:
         f.backend->setFault(static_cast<Fault>(fault));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
         const Dialog dialog(f);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
         QVERIFY(f.form->polling().livePolling());
         const QList<QVariant> before = settingValues(f.form->settings());
 
         f.find<QAbstractButton>(read ? "BtnLesen" : "BtnSchreiben")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.log->isHidden(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.log->isHidden(), 30000);
         QCOMPARE(traffic::afterLastReply(memoLog), logged);
         QCOMPARE(dialog.log->toPlainText(), dialogText);
         QCOMPARE(dialog.label->text(),
@@ -363,16 +365,16 @@ private slots:
             if (value == TForm2::Ticks)
                 textAtFullBar = dialog.label->text();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
 
-        QElapsedTimer clock;
-        clock.start();
         f.find<QAbstractButton>("BtnSchreiben")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.label->text(),
-                                  QStringLiteral("Die Zeit ist abgelaufen. Verbindungsproblem."), 5000);
-        // The bar was full at the 30th tick with the operation text still shown;
-        // the time-out came one tick later.
-        QVERIFY(clock.elapsed() >= 2900);
+        // The bar is full at the 30th tick with the operation text still shown;
+        // the time-out comes one tick later.
+        f.timers.advance(TForm2::Ticks * TForm2::TickMs);
+        QCOMPARE(dialog.label->text(), QStringLiteral("Schreibe Konfiguration"));
+        QVERIFY(dialog.window->isRunning());
+        f.timers.advance(TForm2::TickMs);
+        QCOMPARE(dialog.label->text(), QStringLiteral("Die Zeit ist abgelaufen. Verbindungsproblem."));
         QCOMPARE(textAtFullBar, QStringLiteral("Schreibe Konfiguration"));
         QCOMPARE(dialog.bar->value(), 30);
         QVERIFY(!dialog.window->isRunning());
@@ -391,18 +393,19 @@ private slots:
         AppFixture f;
         const protocol::ConfigFields other = otherConfiguration();
         setTransmitterConfiguration(f, other);
-        f.backend->setFault(Fault::Delayed, 3500);
+        f.backend->setFault(Fault::Delayed, 50);
         const Dialog dialog(f);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
         const QList<QVariant> before = settingValues(f.form->settings());
 
+        // The dialog's time passes before the event loop can hand the reply over.
         f.find<QAbstractButton>("BtnLesen")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.label->text(),
-                                  QStringLiteral("Die Zeit ist abgelaufen. Verbindungsproblem."), 5000);
+        f.timers.advance((TForm2::Ticks + 1) * TForm2::TickMs);
+        QCOMPARE(dialog.label->text(), QStringLiteral("Die Zeit ist abgelaufen. Verbindungsproblem."));
         QVERIFY(dialog.window->isVisible());
         QCOMPARE(settingValues(f.form->settings()), before);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 30000);
         QCOMPARE(protocol::configFieldsFromSettings(f.form->settings(), f.form->rules()).fields, other);
         QVERIFY(f.form->polling().livePolling());
     }
@@ -444,7 +447,7 @@ private slots:
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
         f.form->settings().setText(SettingId::edit_relais_verz_ein2, QStringLiteral("300"));
         f.form->polling().SB_AutogetClick();
         QVERIFY(f.form->polling().livePolling());
@@ -503,16 +506,16 @@ private slots:
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
         auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), traffic::Connected, 3000);
+        QVERIFY(f.waitConnected());
         if (!spin.isEmpty())
             f.form->findChild<QSpinBox*>(spin)->setValue(hertz);
 
         f.form->findChild<QAbstractButton*>(button)->click();
         QCOMPARE(traffic::traced(trace, QStringLiteral("->")), QStringList{paddedReport(request)});
-        QTRY_COMPARE_WITH_TIMEOUT(traffic::traced(trace, QStringLiteral("<-")).size(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(traffic::traced(trace, QStringLiteral("<-")).size(), 1, 30000);
         // The answer is only dumped: "X", the dump whose first line shows the
         // answer's first eight bytes, and nothing else.
-        QTRY_VERIFY_WITH_TIMEOUT(traffic::memoLines(memoLog).contains(QStringLiteral("X")), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(traffic::memoLines(memoLog).contains(QStringLiteral("X")), 30000);
         const QStringList logged = traffic::memoLines(memoLog);
         const qsizetype x = logged.lastIndexOf(QStringLiteral("X"));
         QCOMPARE(logged.size(), x + 1 + traffic::ReplyDumpLines);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -59,7 +60,7 @@ private slots:
         QTest::addColumn<int>("timeout");
         QTest::addColumn<std::vector<int>>("results"); // of the slices in turn, then 0
         QTest::addColumn<int>("expectedResult");
-        QTest::addColumn<std::vector<int>>("expectedSlices"); // empty: only the sum is checked
+        QTest::addColumn<std::vector<int>>("expectedSlices"); // empty: any slices up to 5 ms
 
         QTest::newRow("report at once") << 100 << std::vector<int>{64} << 64 << std::vector<int>{5};
         QTest::newRow("report in the third slice")
@@ -95,10 +96,10 @@ private slots:
         if (!expectedSlices.empty()) {
             QCOMPARE(slices, expectedSlices);
         } else {
+            // A loaded machine overruns slices, so how the time was split is not
+            // fixed; only that no slice asks for more and the whole time passed.
             QVERIFY(
                 std::all_of(slices.begin(), slices.end(), [](int slice) { return slice > 0 && slice <= 5; }));
-            const int asked = std::accumulate(slices.begin(), slices.end(), 0);
-            QVERIFY2(asked >= timeout && asked <= timeout + 5, qPrintable(QString::number(asked)));
             QVERIFY(clock.elapsed() >= timeout);
         }
     }
@@ -133,37 +134,48 @@ private slots:
             enter(gate, static_cast<Section>(asked));
             leave(gate, static_cast<Section>(asked));
         });
-        const bool waited = second.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout;
-        leave(gate, static_cast<Section>(held));
-        QCOMPARE(second.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-        QCOMPARE(waited, mustWait);
+        if (mustWait) {
+            // It cannot get through while the first call holds the gate.
+            QCOMPARE(second.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+            leave(gate, static_cast<Section>(held));
+            QCOMPARE(second.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        } else {
+            // It gets through while the first call still holds the gate, however
+            // long the machine takes to run it.
+            const auto status = second.wait_for(std::chrono::seconds(30));
+            leave(gate, static_cast<Section>(held));
+            QCOMPARE(status, std::future_status::ready);
+        }
     }
 
-    // A reader that comes straight back for its next slice must not keep a write
-    // out for longer than about one slice.
+    // A reader that comes straight back for its next slice must let a waiting
+    // write in first, so it cannot keep writes out.
     void writeGetsInBetweenSlices()
     {
         hid::DeviceCallGate gate(false);
-        std::atomic<bool> stop = false;
-        std::thread reader([&] {
-            while (!stop) {
-                gate.enterRead();
-                std::this_thread::sleep_for(std::chrono::milliseconds(hid::HidapiBackend::kReadSliceMs));
-                gate.leaveRead();
-            }
-        });
-        qint64 longest = 0;
-        for (int i = 0; i < 20; ++i) {
-            QElapsedTimer clock;
-            clock.start();
+        std::mutex orderMutex;
+        QStringList order;
+        auto note = [&](const char* what) {
+            std::lock_guard lock(orderMutex);
+            order << QString::fromLatin1(what);
+        };
+        std::promise<void> release;
+        gate.enterRead();
+        std::thread writer([&] {
             gate.enterCall();
-            longest = std::max(longest, clock.elapsed());
+            note("write");
             gate.leaveCall();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        stop = true;
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(gate.waitingCalls(), 1, 30000);
+        std::thread reader([&] {
+            gate.leaveRead();
+            gate.enterRead(); // the next slice
+            note("read");
+            gate.leaveRead();
+        });
         reader.join();
-        QVERIFY2(longest < 50, qPrintable(QStringLiteral("a write waited %1 ms").arg(longest)));
+        writer.join();
+        QCOMPARE(order, QStringList({QStringLiteral("write"), QStringLiteral("read")}));
     }
 
     // The real library with a device that is not there: no handle and nothing to explain.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <atomic>
 #include <memory>
@@ -33,6 +34,10 @@ struct ConnectionEvent {
 };
 
 // The component on a fake device, with everything it tells the main thread recorded.
+// Shorter than the program's delays, so the tests do not idle; the order of
+// events is the same.
+constexpr TUsbHidBackgroundThread::Timing kRigTiming{50, 20, 20};
+
 struct Rig {
     FakeHidBackend fake;
     std::unique_ptr<TEasyHID> hid = std::make_unique<TEasyHID>(fake);
@@ -45,6 +50,7 @@ struct Rig {
 
     Rig()
     {
+        hid->setReaderTiming(kRigTiming);
         fake.setStrings(QStringLiteral("Ä-Werk"), QStringLiteral("Leitfähigkeit 2x"));
         QObject::connect(hid.get(), &TEasyHID::OnShowStatus, [this](const QString& status) {
             checkThread();
@@ -101,7 +107,8 @@ private slots:
         clock.start();
         rig.hid->Start();
         QTRY_COMPARE(rig.events.size(), 1);
-        QVERIFY2(clock.elapsed() >= 190, "the first notification waits for the start delay");
+        QVERIFY2(clock.elapsed() >= kRigTiming.startDelayMs - 5,
+                 "the first notification waits for the start delay");
         QCOMPARE(rig.events[0].connected, false);
 
         // The reader keeps looking; in the meantime nobody hears of it.
@@ -285,10 +292,8 @@ private slots:
             QVERIFY(rig.fake.waitForOpenCalls(1, 5000));
         }
 
-        QElapsedTimer clock;
-        clock.start();
+        // How long a stop takes is measured by bench_handover; here it must end.
         rig.hid->SetReading(false);
-        QVERIFY2(clock.elapsed() < 400, qPrintable(QStringLiteral("stop took %1 ms").arg(clock.elapsed())));
 
         QVERIFY(!rig.fake.deviceOpen());
         QVERIFY(!rig.hid->IsConnected());
@@ -366,15 +371,17 @@ private slots:
             rig.hid->Start();
             QTRY_VERIFY(rig.connectedNow());
         }
-        unsigned char buffer[1 + TEasyHID::OutputReportByteLength];
-        buffer[0] = 0;
+        QByteArray buffer(1 + TEasyHID::OutputReportByteLength, '\0');
         for (int i = 1; i <= TEasyHID::OutputReportByteLength; ++i)
-            buffer[i] = static_cast<unsigned char>(0x40 + i);
+            buffer[i] = static_cast<char>(0x40 + i);
 
         QCOMPARE(rig.hid->WriteReport(buffer), expectedResult);
-        const QList<QByteArray> expectedWrites =
-            connected ? QList<QByteArray>{QByteArray(reinterpret_cast<const char*>(buffer), sizeof buffer)}
-                      : QList<QByteArray>();
+        // Anything but a whole report is refused before it reaches the library.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is not a report")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is not a report")));
+        QCOMPARE(rig.hid->WriteReport(buffer.left(TEasyHID::OutputReportByteLength)), qint64(-1));
+        QCOMPARE(rig.hid->WriteReport(buffer + '\0'), qint64(-1));
+        const QList<QByteArray> expectedWrites = connected ? QList<QByteArray>{buffer} : QList<QByteArray>();
         QCOMPARE(rig.fake.writes(), expectedWrites);
     }
 
@@ -399,7 +406,7 @@ private slots:
             }
             done = true;
         });
-        unsigned char buffer[1 + TEasyHID::OutputReportByteLength] = {};
+        const QByteArray buffer(1 + TEasyHID::OutputReportByteLength, '\0');
         QElapsedTimer clock;
         clock.start();
         while (!done && clock.elapsed() < 20000) {
