@@ -42,7 +42,22 @@ FileResult writeIniFile(const QString& path, const IniDocument& document)
 {
     QSaveFile file(path);
     const QByteArray bytes = document.serialize();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered, and written until every byte is out: a buffered write that the
+    // system takes only in part (a full disk) would otherwise pass unnoticed at
+    // commit and replace the old file with a truncated one. The write after a
+    // partial one fails and names the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return {FileProblem::WriteFailed, file.errorString()};
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return {FileProblem::WriteFailed, reason};
+        }
+        written += n;
+    }
+    if (!file.commit())
         return {FileProblem::WriteFailed, file.errorString()};
     return {};
 }
