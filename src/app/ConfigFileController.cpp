@@ -151,17 +151,33 @@ void ConfigFileController::remember(const QString& name)
         m_saveAction->setEnabled(true);
 }
 
+namespace {
+
+// The path as far as it fits, the file name kept whole where it can be: the
+// folders give way in their middle.
+QString shortenedPath(const QString& path, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const qsizetype cut = path.lastIndexOf(QDir::separator());
+    const QString file = path.mid(cut + 1);
+    const int folderWidth = width - metrics.horizontalAdvance(QDir::separator() + file);
+    if (cut < 0 || folderWidth < metrics.horizontalAdvance(QStringLiteral("……")))
+        return metrics.elidedText(file, Qt::ElideMiddle, width);
+    return metrics.elidedText(path.left(cut), Qt::ElideMiddle, folderWidth) + QDir::separator() + file;
+}
+
+} // namespace
+
 void ConfigFileController::showFileName()
 {
     if (!m_namePanel)
         return;
     const QString shown = QDir::toNativeSeparators(m_fileName);
-    // The panel is narrow: keep the start of the path and the file name, and
-    // give the whole name as the tool tip.
     const QMargins margins = m_namePanel->contentsMargins();
     const int width = std::min(m_namePanel->width(), m_namePanel->maximumWidth()) - margins.left() -
                       margins.right() - 2 * m_namePanel->margin();
-    m_namePanel->setText(m_namePanel->fontMetrics().elidedText(shown, Qt::ElideMiddle, width));
+    m_namePanel->setText(shortenedPath(shown, m_namePanel->fontMetrics(), width));
     m_namePanel->setToolTip(shown);
 }
 
