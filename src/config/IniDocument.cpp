@@ -144,12 +144,4 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
     m_sections.append(Section{QLatin1Char('[') + section + QLatin1Char(']'), section, {added}});
 }
 
-QStringList IniDocument::sectionNames() const
-{
-    QStringList names;
-    for (const Section& s : m_sections)
-        names << s.name;
-    return names;
-}
-
 } // namespace config

@@ -30,9 +30,6 @@ public:
     // breaks in the value become blanks, so a value can never start a new line.
     void setValue(const QString& section, const QString& key, const QString& value);
 
-    bool hasByteOrderMark() const { return m_byteOrderMark; }
-    QStringList sectionNames() const;
-
 private:
     struct Line {
         QString text; // as read, or as last written
