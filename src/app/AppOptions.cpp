@@ -1,6 +1,8 @@
 #include "AppOptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -35,6 +37,11 @@ AppOptions parseOptions(const QStringList& arguments, QString* error)
     const QCommandLineOption pid(QStringLiteral("pid"), QStringLiteral("USB-Produkt-ID (hex, Vorgabe 003F)."),
                                  QStringLiteral("hex"));
     parser.addOptions({simulate, trace, vid, pid});
+    parser.addPositionalArgument(
+        QCoreApplication::translate("AppOptions", "datei"),
+        QCoreApplication::translate("AppOptions",
+                                    "Konfigurationsdatei (.vek), die nach dem Start geöffnet wird."),
+        QCoreApplication::translate("AppOptions", "[datei.vek]"));
     parser.process(arguments);
 
     AppOptions options;
@@ -46,5 +53,11 @@ AppOptions parseOptions(const QStringList& arguments, QString* error)
         *error = QStringLiteral("Ungültige USB-Hersteller-ID: %1").arg(parser.value(vid));
     if (parser.isSet(pid) && !readId(parser.value(pid), &options.usb.PID) && error)
         *error = QStringLiteral("Ungültige USB-Produkt-ID: %1").arg(parser.value(pid));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1 && error)
+        *error =
+            QCoreApplication::translate("AppOptions", "Nur eine Konfigurationsdatei kann geöffnet werden.");
+    if (!files.isEmpty())
+        options.configFile = QFileInfo(files.first()).absoluteFilePath();
     return options;
 }

@@ -8,6 +8,7 @@ struct AppOptions {
     bool simulate = false; // run against the virtual transmitter
     QString simTrace;      // trace file of the virtual transmitter's traffic
     TUSBSettings usb;      // USB identifiers of the transmitter
+    QString configFile;    // configuration file to open once the window is up; absolute
 };
 
 // Reads the command line; a bad option leaves a message in `error`.

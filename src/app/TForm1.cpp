@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "ConfigFileController.h"
 #include "ConfigTransfer.h"
 #include "LivePolling.h"
 #include "Preferences.h"
@@ -42,6 +43,11 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
     createSettingsEvents();
     m_binding = std::make_unique<SettingsBinding>(this, m_settings, m_rules, *m_events);
     m_binding->setMarkModified([this] { MarkModified(); });
+    m_configFile = std::make_unique<ConfigFileController>(
+        m_settings, m_rules, *m_events,
+        ConfigFileController::Widgets{m_statusPanels[0], m_statusPanels[1], ui->Speichern1},
+        std::make_unique<DialogPrompts>(this));
+    m_configFile->acceptDrops(this);
     connectControls();
 
     StartTimer->setInterval(StartTimerMs);
@@ -128,6 +134,9 @@ void TForm1::connectControls()
     connect(ui->GetButton, &QPushButton::clicked, this, [this] { m_polling->GetButtonClick(); });
     connect(ui->Button13, &QPushButton::clicked, this, &TForm1::Button13Click);
     connect(ui->Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
+    connect(ui->ffnen1, &QAction::triggered, this, &TForm1::ffnen1Click);
+    connect(ui->Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
+    connect(ui->Speichernunter1, &QAction::triggered, this, &TForm1::Speichernunter1Click);
     connect(ui->Sprachwahl, &QComboBox::activated, this, [this] { SprachwahlChange(); });
 }
 
@@ -246,9 +255,32 @@ void TForm1::Button13Click()
 
 void TForm1::forgetConfigFile()
 {
-    ConfigFileName.clear();
-    m_statusPanels[1]->setText(ConfigFileName);
-    ui->Speichern1->setEnabled(false);
+    m_configFile->forget();
+}
+
+QString TForm1::configFileName() const
+{
+    return m_configFile->fileName();
+}
+
+void TForm1::openConfigFile(const QString& name)
+{
+    m_configFile->openConfigFile(name);
+}
+
+void TForm1::ffnen1Click()
+{
+    m_configFile->open();
+}
+
+void TForm1::Speichern1Click()
+{
+    m_configFile->save();
+}
+
+void TForm1::Speichernunter1Click()
+{
+    m_configFile->saveAs();
 }
 
 void TForm1::EasyHID1ConnectionEvent(bool connected)

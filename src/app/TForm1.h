@@ -23,6 +23,7 @@ class TForm1;
 namespace hid {
 class HidBackend;
 }
+class ConfigFileController;
 class ConfigTransfer;
 class LivePolling;
 class SettingsBinding;
@@ -65,8 +66,11 @@ public:
     QLabel* statusPanel(int index) const;
     int internMode() const { return InternMode; }
     int languageIndex() const { return LanguageIndex; }
+    ConfigFileController& configFile() { return *m_configFile; }
     // The configuration file last saved or opened; empty when none.
-    QString configFileName() const { return ConfigFileName; }
+    QString configFileName() const;
+    // Opens a configuration file as "Öffnen" does once a name is chosen.
+    void openConfigFile(const QString& name);
 
     void AppendLog(const QString& line) { m_log.append(line); }
     void UpdatePanel(const QString& caller) { m_events->updatePanel(caller); }
@@ -91,6 +95,9 @@ public:
     void BtnSetFreQ2Click();
     void BtnMesswertClick();
     void Beenden1Click();
+    void ffnen1Click();
+    void Speichern1Click();
+    void Speichernunter1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,6 +124,7 @@ private:
     std::unique_ptr<TEasyHID> EasyHID1;
     std::unique_ptr<LivePolling> m_polling;
     std::unique_ptr<ConfigTransfer> m_transfer;
+    std::unique_ptr<ConfigFileController> m_configFile;
     std::array<QLabel*, 4> m_statusPanels{};
     std::unique_ptr<timing::Timer> StartTimer;
     QPointer<TForm2> Form2;
@@ -125,5 +133,4 @@ private:
 
     int InternMode = 0;
     int LanguageIndex = 0;
-    QString ConfigFileName;
 };

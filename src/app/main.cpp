@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     {
         TForm1 form1(*backend, options.usb);
         form1.show();
+        if (!options.configFile.isEmpty())
+            QTimer::singleShot(0, &form1, [&form1, &options] { form1.openConfigFile(options.configFile); });
         result = QApplication::exec();
     }
     backend->exit();

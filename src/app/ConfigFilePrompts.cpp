@@ -1,0 +1,33 @@
+#include "ConfigFilePrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+QString DialogPrompts::filter()
+{
+    return tr("Konfigurationsdatei") + QStringLiteral(" (*.vek)");
+}
+
+QString DialogPrompts::openFileName(const QString& folder)
+{
+    return QFileDialog::getOpenFileName(m_parent, tr("Öffnen"), folder, filter());
+}
+
+QString DialogPrompts::saveFileName(const QString& suggestion)
+{
+    // Saving merges into an existing file and keeps what else it holds, so the
+    // dialog does not ask before a file is chosen again.
+    return QFileDialog::getSaveFileName(m_parent, tr("Speichern unter"), suggestion, filter(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+void DialogPrompts::warning(const QString& text)
+{
+    QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), text);
+}
+
+void DialogPrompts::error(const QString& text)
+{
+    QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), text);
+}
