@@ -71,7 +71,7 @@ void RangePanels::drawLiveNeedles(double liveTemp, double liveLF)
 void RangePanels::invalidate()
 {
     for (PanelPicture& picture : m_pictures) {
-        picture.image = QImage();
+        picture.current = false;
         if (picture.widget)
             picture.widget->update();
     }
@@ -96,10 +96,12 @@ void RangePanels::Panel_LFPaint(PanelPicture& picture)
     const qreal ratio = widget->devicePixelRatioF();
     // A picture is made for the panel's size and the screen's pixel ratio, so it
     // follows the panel when the window grows and stays sharp on any screen.
-    if (picture.image.isNull() || picture.image.deviceIndependentSize().toSize() != widget->size() ||
-        picture.image.devicePixelRatio() != ratio)
-        picture.image = graphics::renderRangePanel(widget->size(), ratio, picture.panel, m_scene, m_marks,
-                                                   widget->font());
+    if (!picture.current || picture.image.deviceIndependentSize().toSize() != widget->size() ||
+        picture.image.devicePixelRatio() != ratio) {
+        graphics::renderRangePanel(picture.image, widget->size(), ratio, picture.panel, m_scene, m_marks,
+                                   widget->font());
+        picture.current = true;
+    }
     QPainter painter(widget);
     painter.drawImage(QPoint(0, 0), picture.image);
 }

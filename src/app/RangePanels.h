@@ -45,7 +45,8 @@ private:
     struct PanelPicture {
         QPointer<QWidget> widget;
         graphics::Panel panel;
-        QImage image; // null until painted, and after every change of the picture
+        QImage image;         // kept between redraws, so that a redraw reuses its memory
+        bool current = false; // the image shows the present scene and needles
     };
 
     void Panel_LFPaint(PanelPicture& picture);

@@ -19,20 +19,29 @@ void drawRangePanel(QPainter& painter, QSize size, Panel panel, const RangeScene
         paintItems(painter, liveNeedleItems(panel, g, *marks, fm));
 }
 
+void renderRangePanel(QImage& picture, QSize size, qreal devicePixelRatio, Panel panel,
+                      const RangeScene& scene, const std::optional<LiveMarks>& marks, const QFont& font)
+{
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QSize pixels(static_cast<int>(std::ceil(size.width() * ratio)),
+                       static_cast<int>(std::ceil(size.height() * ratio)));
+    if (picture.size() != pixels || picture.devicePixelRatio() != ratio) {
+        picture = QImage(pixels, QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ratio);
+    }
+    if (picture.isNull())
+        return;
+    QPainter painter(&picture);
+    painter.setFont(font);
+    drawRangePanel(painter, size, panel, scene, marks);
+}
+
 QImage renderRangePanel(QSize size, qreal devicePixelRatio, Panel panel, const RangeScene& scene,
                         const std::optional<LiveMarks>& marks, const QFont& font)
 {
-    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    QImage image(QSize(static_cast<int>(std::ceil(size.width() * ratio)),
-                       static_cast<int>(std::ceil(size.height() * ratio))),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    if (image.isNull())
-        return image;
-    QPainter painter(&image);
-    painter.setFont(font);
-    drawRangePanel(painter, size, panel, scene, marks);
-    return image;
+    QImage picture;
+    renderRangePanel(picture, size, devicePixelRatio, panel, scene, marks, font);
+    return picture;
 }
 
 } // namespace graphics

@@ -17,8 +17,11 @@ namespace graphics {
 void drawRangePanel(QPainter& painter, QSize size, Panel panel, const RangeScene& scene,
                     const std::optional<LiveMarks>& marks = std::nullopt);
 
-// The same picture as an image of `size` logical pixels at the given device
-// pixel ratio, so that it stays sharp on a high-resolution screen.
+// The same picture into an image of `size` logical pixels at the given device
+// pixel ratio, so that it stays sharp on a high-resolution screen. The image is
+// made anew only when its size or ratio differs: a redraw reuses its memory.
+void renderRangePanel(QImage& picture, QSize size, qreal devicePixelRatio, Panel panel,
+                      const RangeScene& scene, const std::optional<LiveMarks>& marks, const QFont& font);
 QImage renderRangePanel(QSize size, qreal devicePixelRatio, Panel panel, const RangeScene& scene,
                         const std::optional<LiveMarks>& marks, const QFont& font);
 
