@@ -79,13 +79,15 @@ void RangePanels::invalidate()
 
 bool RangePanels::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint) {
-        for (PanelPicture& picture : m_pictures) {
-            if (picture.widget == watched) {
-                Panel_LFPaint(picture);
-                return true;
-            }
+    for (PanelPicture& picture : m_pictures) {
+        if (picture.widget != watched)
+            continue;
+        if (event->type() == QEvent::Paint) {
+            Panel_LFPaint(picture);
+            return true;
         }
+        if (event->type() == QEvent::FontChange)
+            picture.current = false; // the texts are measured and drawn in the panel's font
     }
     return QObject::eventFilter(watched, event);
 }
