@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QWidget>
 
-using config::SettingId;
-
 graphics::RangeScene rangeSceneFrom(const config::Settings& settings, const config::EditingRules& rules)
 {
     graphics::RangeScene scene;
