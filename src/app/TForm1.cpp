@@ -5,6 +5,7 @@
 #include "LivePolling.h"
 #include "Preferences.h"
 #include "ProgramVersion.h"
+#include "RangePanels.h"
 #include "SendRequest.h"
 #include "SettingsBinding.h"
 #include "TForm2.h"
@@ -36,6 +37,9 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
     ui->PageControl2->setTabVisible(ui->PageControl2->indexOf(ui->TabSheet11), false);
     ui->Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_log.setMainSink(ui->Memo_Log);
+    m_rangePanels = std::make_unique<RangePanels>(m_settings, m_rules, ui->Panel_LF, ui->Panel_Temperatur);
+    fillOutputSwatch(ui->Panel5, 0);
+    fillOutputSwatch(ui->Panel6, 1);
     m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
 
     createHidComponent(hidBackend, ids, environment.readerTiming);
@@ -244,13 +248,12 @@ void TForm1::MarkModified()
 
 void TForm1::DrawRangePanels()
 {
-    ui->Panel_LF->update();
-    ui->Panel_Temperatur->update();
+    m_rangePanels->DrawRangePanels();
 }
 
 void TForm1::Button13Click()
 {
-    DrawRangePanels();
+    m_rangePanels->drawLiveNeedles(m_polling->LiveTemp(), m_polling->LiveLF());
 }
 
 void TForm1::forgetConfigFile()

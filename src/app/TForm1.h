@@ -26,6 +26,7 @@ class HidBackend;
 class ConfigFileController;
 class ConfigTransfer;
 class LivePolling;
+class RangePanels;
 class SettingsBinding;
 class TEasyHID;
 class QLabel;
@@ -59,6 +60,7 @@ public:
     DiagnosticLog& diagnosticLog() { return m_log; }
     TEasyHID& easyHid() { return *EasyHID1; }
     LivePolling& polling() { return *m_polling; }
+    RangePanels& rangePanels() { return *m_rangePanels; }
     ConfigTransfer* transfer() { return m_transfer.get(); }
     TForm2* form2() const { return Form2; }
     TForm3* form3() const { return Form3; }
@@ -123,6 +125,7 @@ private:
     DiagnosticLog m_log;
     std::unique_ptr<TEasyHID> EasyHID1;
     std::unique_ptr<LivePolling> m_polling;
+    std::unique_ptr<RangePanels> m_rangePanels;
     std::unique_ptr<ConfigTransfer> m_transfer;
     std::unique_ptr<ConfigFileController> m_configFile;
     std::array<QLabel*, 4> m_statusPanels{};

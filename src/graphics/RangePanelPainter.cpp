@@ -1,0 +1,47 @@
+#include "RangePanelPainter.h"
+
+#include "PanelGeometry.h"
+#include "RangePanelLayout.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace graphics {
+
+void drawRangePanel(QPainter& painter, QSize size, Panel panel, const RangeScene& scene,
+                    const std::optional<LiveMarks>& marks)
+{
+    const PanelGeometry g = PanelGeometry::forSize(size);
+    const QFontMetrics fm = painter.fontMetrics();
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    paintItems(painter, rangePanelItems(panel, g, scene, fm));
+    if (marks)
+        paintItems(painter, liveNeedleItems(panel, g, *marks, fm));
+}
+
+void renderRangePanel(QImage& picture, QSize size, qreal devicePixelRatio, Panel panel,
+                      const RangeScene& scene, const std::optional<LiveMarks>& marks, const QFont& font)
+{
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QSize pixels(static_cast<int>(std::ceil(size.width() * ratio)),
+                       static_cast<int>(std::ceil(size.height() * ratio)));
+    if (picture.size() != pixels || picture.devicePixelRatio() != ratio) {
+        picture = QImage(pixels, QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ratio);
+    }
+    if (picture.isNull())
+        return;
+    QPainter painter(&picture);
+    painter.setFont(font);
+    drawRangePanel(painter, size, panel, scene, marks);
+}
+
+QImage renderRangePanel(QSize size, qreal devicePixelRatio, Panel panel, const RangeScene& scene,
+                        const std::optional<LiveMarks>& marks, const QFont& font)
+{
+    QImage picture;
+    renderRangePanel(picture, size, devicePixelRatio, panel, scene, marks, font);
+    return picture;
+}
+
+} // namespace graphics
