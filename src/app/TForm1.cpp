@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "ConfigTransfer.h"
+#include "LanguageController.h"
 #include "LivePolling.h"
 #include "Preferences.h"
 #include "ProgramVersion.h"
@@ -33,7 +34,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, QWidget* parent)
         ui->StatusBar1->addWidget(panel);
         m_statusPanels[i] = panel;
     }
-    m_statusPanels[2]->setText(rs::rsusb_getrennt());
+    showUsbStatus();
     ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->TabSheet8), false);
     ui->PageControl2->setTabVisible(ui->PageControl2->indexOf(ui->TabSheet11), false);
     ui->Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -71,6 +72,15 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, QWidget* parent)
                                                  });
     m_binding = std::make_unique<SettingsBinding>(this, m_settings, m_rules, *m_events);
     m_binding->setMarkModified([this] { MarkModified(); });
+    m_language = std::make_unique<LanguageController>(
+        *ui->Sprachwahl, m_settings,
+        LanguageController::Hooks{[this](const QString& line) { m_log.append(line); },
+                                  [this](int source1, int function1, int source2, int function2) {
+                                      RebuildOutputLists(source1, function1, source2, function2);
+                                  }});
+    for (QLabel* label : {ui->TempLabel, ui->OhmLabel, ui->LFLabelUnKomp, ui->LFLabelKomp, ui->Label43,
+                          ui->LabelZKLive, ui->LabelMWLive})
+        m_liveTexts.keep(label);
 
     connect(&m_settings, &config::Settings::changed, this, [this](SettingId id) {
         if (!m_creating && (id == SettingId::CB_relias_quelle || id == SettingId::CB_relais_funktion ||
@@ -96,6 +106,7 @@ TForm1::~TForm1()
 {
     // The reader thread ends before the windows it reports to.
     EasyHID1.reset();
+    m_language.reset(); // takes its translations out while the windows are whole
     delete ui;
 }
 
@@ -129,10 +140,12 @@ void TForm1::FormCreate()
     InternMode = stored.internMode;
     LanguageIndex = stored.languageIndex;
 
-    // The language list stays empty until catalogues are installed.
-    const QSignalBlocker block(ui->Sprachwahl);
-    ui->Sprachwahl->setCurrentIndex(
-        LanguageIndex >= 0 && LanguageIndex < ui->Sprachwahl->count() ? LanguageIndex : -1);
+    m_language->BuildLanguageList();
+    {
+        const QSignalBlocker block(ui->Sprachwahl);
+        ui->Sprachwahl->setCurrentIndex(
+            LanguageIndex >= 0 && LanguageIndex < ui->Sprachwahl->count() ? LanguageIndex : -1);
+    }
     SprachwahlChange();
 
     EasyHID1->Start();
@@ -182,6 +195,8 @@ void TForm1::setCaptionAndVersion()
 
 void TForm1::SprachwahlChange()
 {
+    if (const std::optional<int> applied = m_language->applySelection())
+        LanguageIndex = *applied;
     setCaptionAndVersion();
     UpdatePanel(QStringLiteral("SprachwahlChange"));
 }
@@ -242,8 +257,14 @@ void TForm1::forgetConfigFile()
 
 void TForm1::EasyHID1ConnectionEvent(bool connected)
 {
-    m_statusPanels[2]->setText(connected ? rs::rsusb_verbunden() : rs::rsusb_getrennt());
+    m_usbConnected = connected;
+    showUsbStatus();
     m_statusPanels[3]->setText(connected ? EasyHID1->GetProductString() : QString());
+}
+
+void TForm1::showUsbStatus()
+{
+    m_statusPanels[2]->setText(m_usbConnected ? rs::rsusb_verbunden() : rs::rsusb_getrennt());
 }
 
 void TForm1::EasyHID1ShowStatus(const QString& status)
@@ -338,6 +359,24 @@ void TForm1::closeEvent(QCloseEvent* event)
         if (window)
             window->close();
     QMainWindow::closeEvent(event);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && m_binding)
+        retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::retranslate()
+{
+    // The fixed texts take the new language; what shows state stays: the live
+    // readings, the file name, the product string, the log and every selection.
+    // The USB status keeps its state and is said in the new language.
+    m_liveTexts.retranslate([this] { ui->retranslateUi(this); });
+    setCaptionAndVersion();
+    showUsbStatus();
+    m_binding->refreshAll();
 }
 
 void TForm1::FormClose()

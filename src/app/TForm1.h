@@ -2,6 +2,7 @@
 // The main window: its start-up, its frame (caption, version, status bar, menu)
 // and the thin handlers that hand each concern to its controller.
 #include "DiagnosticLog.h"
+#include "StateTexts.h"
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm5.h"
@@ -23,6 +24,7 @@ namespace hid {
 class HidBackend;
 }
 class ConfigTransfer;
+class LanguageController;
 class LivePolling;
 class SettingsBinding;
 class TEasyHID;
@@ -47,6 +49,7 @@ public:
     TEasyHID& easyHid() { return *EasyHID1; }
     LivePolling& polling() { return *m_polling; }
     ConfigTransfer* transfer() { return m_transfer.get(); }
+    LanguageController& language() { return *m_language; }
     TForm2* form2() const { return Form2; }
     TForm3* form3() const { return Form3; }
     TForm5* form5() const { return Form5; }
@@ -82,11 +85,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormClose();
     void createAuxiliaryWindows();
     void setCaptionAndVersion();
+    void showUsbStatus();
+    void retranslate();
     void forgetConfigFile();
     void sendRequest(const QByteArray& buffer);
     void connectControls();
@@ -100,6 +106,8 @@ private:
     std::unique_ptr<TEasyHID> EasyHID1;
     std::unique_ptr<LivePolling> m_polling;
     std::unique_ptr<ConfigTransfer> m_transfer;
+    std::unique_ptr<LanguageController> m_language;
+    StateTexts m_liveTexts;
     std::array<QLabel*, 4> m_statusPanels{};
     QTimer StartTimer;
     QPointer<TForm2> Form2;
@@ -109,6 +117,7 @@ private:
     int InternMode = 0;
     int LanguageIndex = 0;
     QString ConfigFileName;
+    bool m_usbConnected = false;
     bool m_outputListsChosen = false; // a list choice was made since start-up
     bool m_creating = true;
 };

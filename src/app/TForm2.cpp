@@ -6,6 +6,7 @@
 TForm2::TForm2(QWidget* parent) : QDialog(parent), ui(new Ui::TForm2)
 {
     ui->setupUi(this);
+    m_stateTexts.keep(ui->Label1);
     setModal(false);
     m_timer.setInterval(TickMs);
     connect(&m_timer, &QTimer::timeout, this, &TForm2::Timer1Timer);
@@ -15,6 +16,13 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent), ui(new Ui::TForm2)
 TForm2::~TForm2()
 {
     delete ui;
+}
+
+void TForm2::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_stateTexts.retranslate([this] { ui->retranslateUi(this); });
+    QDialog::changeEvent(event);
 }
 
 void TForm2::BeginTransfer(const QString& text)

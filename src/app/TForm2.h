@@ -1,6 +1,8 @@
 #pragma once
 // The non-modal "Kommunikation" dialog that shows a configuration transfer's
 // progress, its failure text or the time-out.
+#include "StateTexts.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -24,6 +26,9 @@ public:
     int tickCount() const { return m_tickCount; }
     bool isRunning() const { return m_timer.isActive(); }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 signals:
     // A transfer starts: live polling goes off.
     void transferStarted();
@@ -32,6 +37,7 @@ private:
     void Timer1Timer();
 
     Ui::TForm2* ui;
+    StateTexts m_stateTexts; // the transfer text
     QTimer m_timer;
     int m_tickCount = 0;
 };
