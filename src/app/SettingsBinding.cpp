@@ -22,7 +22,7 @@ namespace {
 // The delay edits take whole seconds up to 250. Output 2's edits get the same
 // filter as output 1's: a technician expects both outputs to behave alike.
 constexpr int DelayDecimals = 0;
-constexpr double DelayBound = 250;
+constexpr double DelayBound = config::MaxDelaySeconds;
 
 bool isDelayEdit(SettingId id)
 {

@@ -82,11 +82,6 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, QWidget* parent)
                           ui->LabelZKLive, ui->LabelMWLive})
         m_liveTexts.keep(label);
 
-    connect(&m_settings, &config::Settings::changed, this, [this](SettingId id) {
-        if (!m_creating && (id == SettingId::CB_relias_quelle || id == SettingId::CB_relais_funktion ||
-                            id == SettingId::CB_relias_quelle2 || id == SettingId::CB_relais_funktion2))
-            m_outputListsChosen = true;
-    });
     connectControls();
 
     StartTimer.setInterval(1000);
@@ -95,7 +90,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, QWidget* parent)
     StartTimer.start();
 
     FormCreate();
-    m_creating = false;
+    m_events->beginTrackingOutputChoices();
     createAuxiliaryWindows();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -125,10 +120,6 @@ void TForm1::connectControls()
     connect(ui->Button13, &QPushButton::clicked, this, &TForm1::Button13Click);
     connect(ui->Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
     connect(ui->Sprachwahl, &QComboBox::activated, this, [this] { SprachwahlChange(); });
-    // Pulse-frequency buttons refresh the scale text at once.
-    for (QRadioButton* button :
-         {ui->RB_Relais1_100, ui->RB_Relais1_1k, ui->RB_Relais2_100, ui->RB_Relais2_1k})
-        connect(button, &QRadioButton::clicked, this, [this] { m_rules.updateDaten(); });
 }
 
 void TForm1::FormCreate()
@@ -224,7 +215,7 @@ void TForm1::StartTimerTimer()
     StartTimer.stop();
     // On an untouched window this puts back the start-up selections; a choice
     // made meanwhile by the user, a file or the transmitter is kept.
-    if (m_outputListsChosen)
+    if (m_events->outputChoiceMade())
         RebuildOutputLists(
             m_settings.index(SettingId::CB_relias_quelle), m_settings.index(SettingId::CB_relais_funktion),
             m_settings.index(SettingId::CB_relias_quelle2), m_settings.index(SettingId::CB_relais_funktion2));

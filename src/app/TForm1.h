@@ -118,6 +118,4 @@ private:
     int LanguageIndex = 0;
     QString ConfigFileName;
     bool m_usbConnected = false;
-    bool m_outputListsChosen = false; // a list choice was made since start-up
-    bool m_creating = true;
 };

@@ -1,6 +1,7 @@
 #include "NumberFormat.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -46,6 +47,11 @@ QString formatGeneral(double value)
     QString s = withDecimalComma(buffer);
     s.replace(QLatin1Char('e'), QLatin1Char('E'));
     return s;
+}
+
+QString formatInteger(qint64 value)
+{
+    return QString::number(value);
 }
 
 QString formatFixed(double value, int decimals)
@@ -96,6 +102,19 @@ std::optional<qint64> parseInteger(const QString& text)
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+double roundToDecimals(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    static constexpr double scales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    const double scale = scales[std::clamp(decimals, 0, 6)];
+    const double scaled = value * scale;
+    // Beyond 2^52 every double is whole already.
+    if (std::fabs(scaled) >= 4503599627370496.0)
+        return value;
+    return static_cast<double>(roundHalfEven(scaled)) / scale;
 }
 
 qint64 roundHalfEven(double value)

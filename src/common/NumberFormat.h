@@ -10,6 +10,11 @@ namespace numfmt {
 // thousands separator: 23.5 -> "23,5", 4000 -> "4000", -1.5 -> "-1,5".
 QString formatGeneral(double value);
 
+// A whole number in plain decimal digits with a leading "-" when negative, no
+// thousands separator: 45000 -> "45000", -1 -> "-1". Counts, raw values and
+// positions in the log are written this way.
+QString formatInteger(qint64 value);
+
 // Exactly `decimals` decimals with thousands points: 2500 -> "2.500,0" (1 decimal).
 QString formatFixed(double value, int decimals);
 
@@ -23,5 +28,9 @@ std::optional<qint64> parseInteger(const QString& text);
 
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 qint64 roundHalfEven(double value);
+
+// Rounds to `decimals` decimals (0..6) as a decimal text of that many decimals
+// would show the value, halves to the even neighbour; NaN and infinities stay.
+double roundToDecimals(double value, int decimals);
 
 } // namespace numfmt

@@ -67,6 +67,18 @@ void EditingRules::updateRange()
     m_range.switchPointStep = switchPointStepFor(m_range.decimals);
 }
 
+void EditingRules::selectRange(int index)
+{
+    m_settings.setIndex(SettingId::CB_Messbereich, index);
+    updateRange();
+}
+
+void EditingRules::updateScaleTexts()
+{
+    writeScaleTexts(0);
+    writeScaleTexts(1);
+}
+
 void EditingRules::updateDaten()
 {
     log(QStringLiteral("UpdateDaten aufruf"));

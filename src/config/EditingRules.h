@@ -39,8 +39,15 @@ public:
     // Writes one line to the diagnostic log.
     void setLogSink(std::function<void(const QString&)> sink) { m_log = std::move(sink); }
 
+    // The one way to choose a measuring range: sets the list's index and derives
+    // the range values from it, as every writer of the range must.
+    void selectRange(int index);
+
     void updateRange();
     void updateDaten();
+    // The scale and unit texts of both outputs, without the clamping or a log
+    // line (a pulse-frequency button changed).
+    void updateScaleTexts();
     void applyLowerPointRule(int output);
     void applyUpperPointRule(int output);
 

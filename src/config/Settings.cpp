@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "common/NumberFormat.h"
+
 #include <QString>
 #include <cmath>
 
@@ -141,7 +143,7 @@ double Settings::normalisedNumber(SettingId id, double value)
         value = info.minimum;
     value = qBound(info.minimum, value, info.maximum);
     // A one-decimal spin edit keeps exactly what it shows.
-    return QString::number(value, 'f', 1).toDouble();
+    return numfmt::roundToDecimals(value, 1);
 }
 
 void Settings::setNumber(SettingId id, double value)
@@ -181,13 +183,25 @@ void Settings::resetToDefaults()
         store(info.id, info.defaultValue);
 }
 
+int cellConstantFactorOf(SettingId cellButton)
+{
+    switch (cellButton) {
+    case SettingId::RB_ZK_01:
+        return 10;
+    case SettingId::RB_ZK_001:
+        return 100;
+    default:
+        return 1;
+    }
+}
+
 int Settings::cellConstantFactor() const
 {
-    int factor = 1;
-    if (isChecked(SettingId::RB_ZK_01))
-        factor = 10;
-    if (isChecked(SettingId::RB_ZK_001))
-        factor = 100;
+    // The buttons are looked at in this order, so a later checked one wins.
+    int factor = cellConstantFactorOf(SettingId::RB_ZK_1);
+    for (SettingId button : {SettingId::RB_ZK_01, SettingId::RB_ZK_001})
+        if (isChecked(button))
+            factor = cellConstantFactorOf(button);
     return factor;
 }
 

@@ -47,6 +47,9 @@ enum class SettingId : int {
 
 constexpr int SettingCount = static_cast<int>(SettingId::Count);
 
+// The switch delays are whole seconds from 0 to this.
+inline constexpr int MaxDelaySeconds = 250;
+
 enum class SettingKind {
     List,  // item index, -1 for no selection
     Radio, // checked state; checking one unchecks the others of its group
@@ -73,6 +76,10 @@ struct OutputIds {
     SettingId source, function, lower, upper, delayOn, delayOff, invert, freq100, freq1k;
 };
 const OutputIds& outputIds(int output); // output 0 or 1
+
+// The factor by which switch points in device units grow for a cell constant:
+// 1 for "ZK 1", 10 for "ZK 01", 100 for "ZK 001" (the button's SettingId).
+int cellConstantFactorOf(SettingId cellButton);
 
 enum class OutputSource { LF = 0, Temperature = 1 };
 enum class OutputFunction { SwitchPoints = 0, Pulses = 1 };

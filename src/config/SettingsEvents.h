@@ -36,14 +36,22 @@ public:
     // rules and redraws the panels.
     void updatePanel(const QString& caller);
 
+    // From now on, note whether an output's source or function changes; the
+    // start timer keeps such a choice instead of putting back the defaults.
+    void beginTrackingOutputChoices();
+    bool outputChoiceMade() const { return m_outputChoiceMade; }
+
 private:
     void settingChanged(SettingId id);
+    void react(SettingId id, bool stop, const char* caller);
     void stopAutoGet();
 
     Settings& m_settings;
     EditingRules& m_rules;
     SettingsHooks m_hooks;
     int m_depth = 0;
+    bool m_trackingOutputChoices = false;
+    bool m_outputChoiceMade = false;
 };
 
 } // namespace config

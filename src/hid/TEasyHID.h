@@ -2,6 +2,7 @@
 // The program's one path to the transmitter: knows the device by its USB
 // identifiers, keeps a reader thread that finds, opens and reads it, turns what
 // the reader sees into signals in the main thread, and sends output reports.
+#include "common/ReportLength.h"
 #include "hid/HidBackend.h"
 #include "hid/SharedDevice.h"
 #include "hid/UsbSettings.h"
@@ -19,7 +20,7 @@ class TEasyHID : public QObject {
     Q_OBJECT
 public:
     // Bytes of one report, without the report number.
-    static constexpr qint64 OutputReportByteLength = hid::kReportLength;
+    static constexpr qint64 OutputReportByteLength = usb::kReportLength;
 
     // backend is not owned and must outlive the component. Create and use the
     // component in the thread that runs the event loop: the signals arrive there.

@@ -1,24 +1,10 @@
 #include "hid/TUsbHidBackgroundThread.h"
 
+#include "common/HexDump.h"
+#include "common/NumberFormat.h"
+
 #include <algorithm>
 #include <chrono>
-
-namespace {
-
-QString spacedHex(const unsigned char* bytes, qint64 count)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    QString text;
-    text.reserve(static_cast<qsizetype>(count) * 3);
-    for (qint64 i = 0; i < count; ++i) {
-        text += QLatin1Char(' ');
-        text += QLatin1Char(digits[bytes[i] >> 4]);
-        text += QLatin1Char(digits[bytes[i] & 0x0F]);
-    }
-    return text;
-}
-
-} // namespace
 
 TUsbHidBackgroundThread::TUsbHidBackgroundThread(hid::SharedDevice& device, hid::HandOver& handOver,
                                                  QObject* parent)
@@ -125,8 +111,8 @@ void TUsbHidBackgroundThread::readReport(qint32& ReadCount)
     LastReadResult =
         device_.backend().readTimeout(device_.get(), ReadBuffer, sizeof ReadBuffer, kReadTimeoutMs);
     if (LastReadResult == -1) {
-        StatusText =
-            QStringLiteral("%1, %2 : Device link broken / unpluged").arg(ReadCount).arg(LastReadResult);
+        StatusText = QStringLiteral("%1, %2 : Device link broken / unpluged")
+                         .arg(numfmt::formatInteger(ReadCount), numfmt::formatInteger(LastReadResult));
         handOverStatus();
         // The main thread learns of the loss before the handle goes, so a caller
         // that checks IsConnected does not write to a handle being closed.
@@ -139,8 +125,10 @@ void TUsbHidBackgroundThread::readReport(qint32& ReadCount)
         handOverText();
     } else if (LastReadResult != 0) {
         const qint64 count = std::clamp<qint64>(LastReadResult, 0, kReportLength);
-        StatusText = QStringLiteral("%1, %2 : Read not ok").arg(ReadCount).arg(LastReadResult) +
-                     spacedHex(ReadBuffer, count);
+        StatusText = QStringLiteral("%1, %2 : Read not ok")
+                         .arg(numfmt::formatInteger(ReadCount), numfmt::formatInteger(LastReadResult)) +
+                     hexdump::spacedHex(QByteArray(reinterpret_cast<const char*>(ReadBuffer),
+                                                   static_cast<qsizetype>(count)));
         handOverStatus();
     }
 }

@@ -2,10 +2,10 @@
 // The reader behind TEasyHID: looks for the device until it finds it, opens it,
 // reads its input reports one by one, notices when it is lost, and hands all of
 // it to the main thread. All waiting on the device happens here.
+#include "common/ReportLength.h"
 #include "hid/HandOver.h"
 #include "hid/HidBackend.h"
 #include "hid/SharedDevice.h"
-#include "hid/UsbSettings.h"
 
 #include <QString>
 #include <QThread>
@@ -27,7 +27,7 @@ public:
         std::function<void(const QString& text)> text;
     };
 
-    static constexpr int kReportLength = hid::kReportLength;
+    static constexpr int kReportLength = usb::kReportLength;
     static constexpr int kStartDelayMs = 200;
     static constexpr int kRetryDelayMs = 200;
     static constexpr int kReadTimeoutMs = 100;

@@ -1,6 +1,6 @@
 #pragma once
-// The identifiers by which the transmitter is found on USB, and the size of its
-// reports. The one place that knows them; everything else takes them from here.
+// The identifiers by which the transmitter is found on USB. The one place that
+// knows them; everything else takes them from here.
 #include <QtGlobal>
 
 // The identifiers of the device to open; read when the reader starts.
@@ -8,8 +8,3 @@ struct TUSBSettings {
     quint16 VID = 0x04D8;
     quint16 PID = 0x003F;
 };
-
-namespace hid {
-// Bytes of one input or output report, without the report number.
-inline constexpr int kReportLength = 64;
-} // namespace hid

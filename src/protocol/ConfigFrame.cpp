@@ -1,7 +1,5 @@
 #include "protocol/ConfigFrame.h"
 
-#include "protocol/Crc16.h"
-
 namespace protocol {
 
 namespace {
@@ -41,6 +39,20 @@ ConfigFields readConfigData(const TUsbReport& report, int offset)
 
 } // namespace
 
+std::optional<config::SettingId> cellButtonOf(quint8 generalFlags)
+{
+    switch (generalFlags & (gflag::CellConstant01 | gflag::CellConstant001)) {
+    case 0:
+        return config::SettingId::RB_ZK_1;
+    case gflag::CellConstant01:
+        return config::SettingId::RB_ZK_01;
+    case gflag::CellConstant001:
+        return config::SettingId::RB_ZK_001;
+    default:
+        return std::nullopt;
+    }
+}
+
 void putConfigData(TUsbReport& report, int offset, const ConfigFields& fields)
 {
     report[offset + kFlags] = fields.generalFlags;
@@ -59,18 +71,6 @@ void putConfigData(TUsbReport& report, int offset, const ConfigFields& fields)
     }
 }
 
-QByteArray encodeConfigData(const ConfigFields& fields)
-{
-    TUsbReport scratch;
-    putConfigData(scratch, 0, fields);
-    return scratch.slice(0, kConfigDataSize - 1);
-}
-
-ConfigFields decodeConfigData(const quint8* data)
-{
-    return readConfigData(TUsbReport::fromData(data, kConfigDataSize), 0);
-}
-
 ConfigFields decodeConfigReply(const TUsbReport& reply)
 {
     return readConfigData(reply, kReplyDataOffset);
@@ -79,13 +79,6 @@ ConfigFields decodeConfigReply(const TUsbReport& reply)
 ConfigFields decodeConfigWrite(const TUsbReport& request)
 {
     return readConfigData(request, kWriteDataOffset);
-}
-
-quint16 configCrc(const ConfigFields& fields)
-{
-    QByteArray covered;
-    covered.append(char(kDeviceType)).append(char(kProtocolVersion)).append(encodeConfigData(fields));
-    return Crc16(covered);
 }
 
 } // namespace protocol

@@ -2,10 +2,12 @@
 // The 30 configuration bytes the transmitter stores, as plain numbers. The write
 // request carries them from byte 5 on, the read reply one byte further on; this
 // is the only place that knows their order.
+#include "config/Settings.h"
 #include "protocol/UsbReport.h"
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <optional>
 
 namespace protocol {
 
@@ -50,15 +52,13 @@ inline constexpr quint8 Inverted = 0x08;
 inline constexpr quint8 Pulse1kHz = 0x10;
 } // namespace oflag
 
-QByteArray encodeConfigData(const ConfigFields& fields);
-ConfigFields decodeConfigData(const quint8* data);
+// The cell-constant button the general flags select; nothing when both bits are
+// set, which no button stands for.
+std::optional<config::SettingId> cellButtonOf(quint8 generalFlags);
+
 void putConfigData(TUsbReport& report, int offset, const ConfigFields& fields);
 
 ConfigFields decodeConfigReply(const TUsbReport& reply);
 ConfigFields decodeConfigWrite(const TUsbReport& request);
-
-// The CRC a write request of these fields carries in bytes 35, 36; the
-// transmitter reports the same value in every measurement reply.
-quint16 configCrc(const ConfigFields& fields);
 
 } // namespace protocol

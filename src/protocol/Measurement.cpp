@@ -2,25 +2,60 @@
 
 #include "common/HexDump.h"
 #include "common/NumberFormat.h"
+#include "protocol/ReplyChecks.h"
 #include "protocol/Requests.h"
 
 namespace protocol {
 
+namespace {
+
+// Where each field of the measurement reply lies; multi-byte fields low byte first.
+constexpr int kConfigCrc = 6;
+constexpr int kBuf8 = 8;
+constexpr int kBuf9 = 9;
+constexpr int kOhm = 10;
+constexpr int kTemp = 14;
+constexpr int kLfUncompensated = 16;
+constexpr int kLfCompensated = 20;
+constexpr int kShunt = 25;
+constexpr int kFreq10T2 = 26;
+constexpr int kFreq10T3 = 28;
+static_assert(kMeasurementCrcLow == kFreq10T3 + 2);
+
+} // namespace
+
 Measurement decodeMeasurement(const TUsbReport& reply)
 {
     Measurement m;
-    m.configCrc = reply.u16(6);
-    m.buf8 = reply[8];
-    m.buf9 = reply[9];
-    m.ohmRaw = reply.u32(10);
-    m.tempRaw = reply.u16(14);
-    m.lfUncompensatedNs = reply.u32(16);
-    m.lfCompensatedNs = reply.u32(20);
-    m.shunt = reply[25];
-    m.freq10T2 = reply.u16(26);
-    m.freq10T3 = reply.u16(28);
-    m.valueCrc = reply.u16(30);
+    m.configCrc = reply.u16(kConfigCrc);
+    m.buf8 = reply[kBuf8];
+    m.buf9 = reply[kBuf9];
+    m.ohmRaw = reply.u32(kOhm);
+    m.tempRaw = reply.u16(kTemp);
+    m.lfUncompensatedNs = reply.u32(kLfUncompensated);
+    m.lfCompensatedNs = reply.u32(kLfCompensated);
+    m.shunt = reply[kShunt];
+    m.freq10T2 = reply.u16(kFreq10T2);
+    m.freq10T3 = reply.u16(kFreq10T3);
+    m.valueCrc = reply.u16(kMeasurementCrcLow);
     return m;
+}
+
+TUsbReport encodeMeasurement(const Measurement& m)
+{
+    TUsbReport reply = replyHeader(kMeasurementReplyLength, letter::Measurement);
+    reply.putU16(kConfigCrc, m.configCrc);
+    reply[kBuf8] = m.buf8;
+    reply[kBuf9] = m.buf9;
+    reply.putU32(kOhm, m.ohmRaw);
+    reply.putU16(kTemp, m.tempRaw);
+    reply.putU32(kLfUncompensated, m.lfUncompensatedNs);
+    reply.putU32(kLfCompensated, m.lfCompensatedNs);
+    reply[kShunt] = m.shunt;
+    reply.putU16(kFreq10T2, m.freq10T2);
+    reply.putU16(kFreq10T3, m.freq10T3);
+    reply.putU16(kMeasurementCrcLow, m.valueCrc);
+    return reply;
 }
 
 bool configCrcMatches(const Measurement& measurement, const QByteArray& configWriteBuffer)
@@ -46,7 +81,7 @@ QString conductivityText(quint32 ns)
 
 QString shuntText(quint8 shunt)
 {
-    return QStringLiteral("Int. Shunt: ") + QString::number(shunt);
+    return QStringLiteral("Int. Shunt: ") + numfmt::formatInteger(shunt);
 }
 
 QString configCrcLine(bool matches)
@@ -58,15 +93,15 @@ QString configCrcLine(bool matches)
 QStringList detailLines(const Measurement& m)
 {
     return {
-        QStringLiteral("buf8: ") + QString::number(m.buf8),
-        QStringLiteral("buf9: ") + QString::number(m.buf9),
-        QStringLiteral("Temp AD Digits x16: ") + QString::number(m.tempAdDigits()),
-        QStringLiteral("Ohm: ") + QString::number(m.ohmRaw),
+        QStringLiteral("buf8: ") + numfmt::formatInteger(m.buf8),
+        QStringLiteral("buf9: ") + numfmt::formatInteger(m.buf9),
+        QStringLiteral("Temp AD Digits x16: ") + numfmt::formatInteger(m.tempAdDigits()),
+        QStringLiteral("Ohm: ") + numfmt::formatInteger(m.ohmRaw),
         QStringLiteral("Temp: ") + numfmt::formatGeneral(m.temperature()),
-        QStringLiteral("LF UK: ") + QString::number(m.lfUncompensatedNs),
-        QStringLiteral("LF Komp.: ") + QString::number(m.lfCompensatedNs),
-        QStringLiteral("freq10_T2: ") + QString::number(m.freq10T2),
-        QStringLiteral("freq10_T3: ") + QString::number(m.freq10T3),
+        QStringLiteral("LF UK: ") + numfmt::formatInteger(m.lfUncompensatedNs),
+        QStringLiteral("LF Komp.: ") + numfmt::formatInteger(m.lfCompensatedNs),
+        QStringLiteral("freq10_T2: ") + numfmt::formatInteger(m.freq10T2),
+        QStringLiteral("freq10_T3: ") + numfmt::formatInteger(m.freq10T3),
     };
 }
 

@@ -29,6 +29,14 @@ struct Measurement {
 // Reads the fields; the header must have passed checkMeasurementHeader().
 Measurement decodeMeasurement(const TUsbReport& reply);
 
+// A measurement reply as the transmitter sends it: the reply header with letter
+// "M", then the fields at the same places decodeMeasurement() reads them from.
+TUsbReport encodeMeasurement(const Measurement& measurement);
+
+// Bytes 4..29, which the transmitter protects with the value CRC in bytes 30, 31.
+inline constexpr int kMeasurementCrcFirst = 4;
+inline constexpr int kMeasurementCrcLow = 30;
+
 // Whether the transmitter runs the configuration of this write request (the send
 // buffer of buildConfigWriteRequest, report number first).
 bool configCrcMatches(const Measurement& measurement, const QByteArray& configWriteBuffer);

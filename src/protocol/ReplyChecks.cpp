@@ -1,6 +1,7 @@
 #include "protocol/ReplyChecks.h"
 
 #include "common/HexDump.h"
+#include "common/NumberFormat.h"
 #include "common/ResourceStrings.h"
 #include "protocol/Crc16.h"
 
@@ -25,6 +26,16 @@ ReplyCheck fail(ReplyCheck check, ReplyFailure failure, const QString& logLine, 
 }
 
 } // namespace
+
+quint16 configReplyCrc(const TUsbReport& reply)
+{
+    return Crc16(reply.data() + kCrcFirst, kCrcLow - kCrcFirst);
+}
+
+void sealConfigReply(TUsbReport& reply)
+{
+    reply.putU16(kCrcLow, configReplyCrc(reply));
+}
 
 ReplyKind classifyReply(const TUsbReport& report)
 {
@@ -54,8 +65,10 @@ ReplyCheck checkConfigReply(const TUsbReport& reply)
     const int length = reply[pos::Length];
     if (length != kConfigReplyLength)
         return fail(check, ReplyFailure::Length,
-                    QStringLiteral("Länge NOK: Erwartet 37, empfangen: ") + QString::number(length),
-                    rs::rslangenotok() + QString::number(length));
+                    QStringLiteral("Länge NOK: Erwartet %1, empfangen: ")
+                            .arg(numfmt::formatInteger(kConfigReplyLength)) +
+                        numfmt::formatInteger(length),
+                    rs::rslangenotok() + numfmt::formatInteger(length));
     check.logLines << QStringLiteral("Länge OK");
 
     if (reply[pos::DeviceType] != kDeviceType)
@@ -68,7 +81,7 @@ ReplyCheck checkConfigReply(const TUsbReport& reply)
     check.logLines << QStringLiteral("Version OK");
 
     if (Crc16(reply.data() + kCrcFirst, kCrcHigh - kCrcFirst + 1) != 0) {
-        const quint16 expected = Crc16(reply.data() + kCrcFirst, kCrcLow - kCrcFirst);
+        const quint16 expected = configReplyCrc(reply);
         const quint16 received = static_cast<quint16>(reply[kCrcHigh] * 256 + reply[kCrcLow]);
         check.ok = false;
         check.failure = ReplyFailure::Crc;
@@ -106,7 +119,10 @@ ReplyCheck checkMeasurementHeader(const TUsbReport& reply)
     const int length = reply[pos::Length];
     if (length != kMeasurementReplyLength)
         return fail(check, ReplyFailure::Length,
-                    QStringLiteral("Länge NOK: Erwartet 29, empfangen: ") + QString::number(length), {});
+                    QStringLiteral("Länge NOK: Erwartet %1, empfangen: ")
+                            .arg(numfmt::formatInteger(kMeasurementReplyLength)) +
+                        numfmt::formatInteger(length),
+                    {});
     if (reply[pos::DeviceType] != kDeviceType)
         return fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"), {});
     if (reply[pos::Version] != kProtocolVersion)

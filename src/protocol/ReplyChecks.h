@@ -50,7 +50,10 @@ ReplyCheck checkErrorReply(const TUsbReport& reply);
 // "M": header only. The failure lines end the handling; nothing goes to the dialog.
 ReplyCheck checkMeasurementHeader(const TUsbReport& reply);
 
-inline constexpr int kConfigReplyLength = 37;
-inline constexpr int kMeasurementReplyLength = 29;
+// The CRC a configuration reply ("S", "s") must carry in bytes 36, 37: CRC-16
+// over bytes 4..35.
+quint16 configReplyCrc(const TUsbReport& reply);
+// Stores that CRC, low byte first, as the transmitter does.
+void sealConfigReply(TUsbReport& reply);
 
 } // namespace protocol

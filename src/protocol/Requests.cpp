@@ -2,67 +2,121 @@
 
 #include "protocol/Crc16.h"
 
-#include <initializer_list>
+#include <array>
 
 namespace protocol {
 
 namespace {
+
+// The fixed leading bytes of each request: start byte, length byte, command.
+struct RequestPrefix {
+    RequestKind kind;
+    std::array<quint8, 7> bytes;
+    int size;
+};
+
+// The read request's length byte says 1 although two letters follow; the
+// transmitter expects it so.
+constexpr std::array<RequestPrefix, 6> prefixes{{
+    {RequestKind::Measurement, {kRequestStart, 0x01, 'M'}, 3},
+    {RequestKind::Version, {kRequestStart, 0x01, 'v'}, 3},
+    {RequestKind::ConfigRead, {kRequestStart, 0x01, 'R', 'R'}, 4},
+    {RequestKind::ConfigWrite, {kRequestStart, 0x24, 'W', kDeviceType, kProtocolVersion}, 5},
+    {RequestKind::FrequencyTest, {kRequestStart, 0x08, 'V', 'E', 'K', 'T', 'f'}, 7},
+    {RequestKind::MeasuredValue, {kRequestStart, 0x07, 'V', 'E', 'K', 'M'}, 6},
+}};
+
+const RequestPrefix& prefixOf(RequestKind kind)
+{
+    for (const RequestPrefix& prefix : prefixes)
+        if (prefix.kind == kind)
+            return prefix;
+    Q_UNREACHABLE();
+}
+
+TUsbReport requestReport(RequestKind kind)
+{
+    const RequestPrefix& prefix = prefixOf(kind);
+    TUsbReport report;
+    for (int i = 0; i < prefix.size; ++i)
+        report[i] = prefix.bytes[static_cast<std::size_t>(i)];
+    return report;
+}
 
 QByteArray sendBuffer(const TUsbReport& report)
 {
     return QByteArray(1, '\0') + report.toByteArray();
 }
 
-QByteArray request(std::initializer_list<quint8> bytes)
+QByteArray request(RequestKind kind)
 {
-    TUsbReport report;
-    int at = 0;
-    for (quint8 b : bytes)
-        report[at++] = b;
-    return sendBuffer(report);
+    return sendBuffer(requestReport(kind));
+}
+
+quint16 writeCrc(const TUsbReport& report)
+{
+    return Crc16(report.data() + kWriteCrcFirst, kWriteCrcLow - kWriteCrcFirst);
 }
 
 } // namespace
 
 QByteArray measurementRequest()
 {
-    return request({kRequestStart, 0x01, 'M'});
+    return request(RequestKind::Measurement);
 }
 
 QByteArray versionRequest()
 {
-    return request({kRequestStart, 0x01, 'v'});
+    return request(RequestKind::Version);
 }
 
 QByteArray configReadRequest()
 {
-    // The length byte says 1 although two letters follow; the transmitter expects it so.
-    return request({kRequestStart, 0x01, 'R', 'R'});
+    return request(RequestKind::ConfigRead);
 }
 
 QByteArray measuredValueRequest()
 {
-    return request({kRequestStart, 0x07, 'V', 'E', 'K', 'M', 0x00, 0x00, 0x00});
+    return request(RequestKind::MeasuredValue);
 }
 
 QByteArray frequencyTestRequest(int hertz)
 {
+    TUsbReport report = requestReport(RequestKind::FrequencyTest);
     const auto tenths = static_cast<quint16>(static_cast<unsigned>(hertz) * 10u);
-    return request({kRequestStart, 0x08, 'V', 'E', 'K', 'T', 'f', static_cast<quint8>(tenths >> 8),
-                    static_cast<quint8>(tenths & 0xFF), 0x00});
+    report[kFrequencyHigh] = static_cast<quint8>(tenths >> 8);
+    report[kFrequencyHigh + 1] = static_cast<quint8>(tenths & 0xFF);
+    return sendBuffer(report);
 }
 
 QByteArray buildConfigWriteRequest(const ConfigFields& fields)
 {
-    TUsbReport report;
-    report[0] = kRequestStart;
-    report[1] = 0x24;
-    report[2] = 'W';
-    report[3] = kDeviceType;
-    report[4] = kProtocolVersion;
+    TUsbReport report = requestReport(RequestKind::ConfigWrite);
     putConfigData(report, kWriteDataOffset, fields);
-    report.putU16(kWriteCrcLow, Crc16(report.data() + 3, kWriteCrcLow - 3));
+    report.putU16(kWriteCrcLow, writeCrc(report));
     return sendBuffer(report);
+}
+
+quint16 configCrc(const ConfigFields& fields)
+{
+    return TUsbReport::fromSendBuffer(buildConfigWriteRequest(fields)).u16(kWriteCrcLow);
+}
+
+RequestKind classifyRequest(const TUsbReport& report)
+{
+    for (const RequestPrefix& prefix : prefixes) {
+        bool matches = true;
+        for (int i = 0; i < prefix.size && matches; ++i)
+            matches = report[i] == prefix.bytes[static_cast<std::size_t>(i)];
+        if (matches)
+            return prefix.kind;
+    }
+    return RequestKind::Unknown;
+}
+
+bool writeRequestCrcOk(const TUsbReport& request)
+{
+    return Crc16(request.data() + kWriteCrcFirst, kWriteCrcHigh - kWriteCrcFirst + 1) == 0;
 }
 
 } // namespace protocol

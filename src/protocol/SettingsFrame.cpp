@@ -13,8 +13,6 @@ using config::SettingId;
 
 namespace {
 
-constexpr int MaxDelaySeconds = 250;
-
 quint8 low8(qint64 value)
 {
     return static_cast<quint8>(value & 0xFF);
@@ -52,7 +50,8 @@ quint8 outputFlags(const config::Settings& s, const config::OutputIds& ids)
 
 QString outputName(int output)
 {
-    return QCoreApplication::translate("SettingsFrame", "Optokoppler %1").arg(output + 1);
+    return QCoreApplication::translate("SettingsFrame", "Optokoppler %1")
+        .arg(numfmt::formatInteger(output + 1));
 }
 
 QString delayName(bool on)
@@ -65,11 +64,11 @@ QString delayName(bool on)
 std::optional<quint8> delaySeconds(const QString& text, int output, bool on, QString& error)
 {
     const auto value = numfmt::parseInteger(text);
-    if (value && *value >= 0 && *value <= MaxDelaySeconds)
+    if (value && *value >= 0 && *value <= config::MaxDelaySeconds)
         return static_cast<quint8>(*value);
     error = QCoreApplication::translate("SettingsFrame",
-                                        "%1, %2: \"%3\" ist keine ganze Zahl von 0 bis 250 Sekunden.")
-                .arg(outputName(output), delayName(on), text);
+                                        "%1, %2: \"%3\" ist keine ganze Zahl von 0 bis %4 Sekunden.")
+                .arg(outputName(output), delayName(on), text, numfmt::formatInteger(config::MaxDelaySeconds));
     return std::nullopt;
 }
 
@@ -147,7 +146,7 @@ QString unsupportedReadReply(const TUsbReport& reply)
         return QCoreApplication::translate(
                    "SettingsFrame", "Die KSD meldet den Messbereich %1, den dieses Programm nicht kennt. "
                                     "Die Konfiguration wurde nicht übernommen.")
-            .arg(f.rangeIndex);
+            .arg(numfmt::formatInteger(f.rangeIndex));
     for (int output = 0; output < 2; ++output) {
         if ((f.out[output].flags & (oflag::Pulses | oflag::Function2)) == oflag::Function2)
             return QCoreApplication::translate(
@@ -168,25 +167,13 @@ void applyReadReply(const TUsbReport& reply, config::Settings& s, config::Editin
     };
 
     s.setChecked((f.generalFlags & gflag::Resistance) ? SettingId::RB_Ohm : SettingId::RB_LF, true);
-    switch (f.generalFlags & (gflag::CellConstant01 | gflag::CellConstant001)) {
-    case 0:
-        s.setChecked(SettingId::RB_ZK_1, true);
-        break;
-    case gflag::CellConstant01:
-        s.setChecked(SettingId::RB_ZK_01, true);
-        break;
-    case gflag::CellConstant001:
-        s.setChecked(SettingId::RB_ZK_001, true);
-        break;
-    default:
-        break; // both bits: the choice stays as it is
-    }
+    if (const auto button = cellButtonOf(f.generalFlags))
+        s.setChecked(*button, true); // both bits: the choice stays as it is
     s.setChecked((f.generalFlags & gflag::LinearCompensation) ? SettingId::RB_TK_LIN : SettingId::RB_TK_NAT,
                  true);
     s.setChecked((f.generalFlags & gflag::Reference25) ? SettingId::RB_RT_25 : SettingId::RB_RT_20, true);
 
-    s.setIndex(SettingId::CB_Messbereich, f.rangeIndex);
-    rules.updateRange();
+    rules.selectRange(f.rangeIndex);
 
     s.setNumber(SettingId::SE_TK_LIN, f.tkLin10 / 10.0);
     // 120 is the largest positive trim; bytes above it are negative.
@@ -196,7 +183,7 @@ void applyReadReply(const TUsbReport& reply, config::Settings& s, config::Editin
     for (int output = 0; output < 2; ++output) {
         const config::OutputIds& ids = config::outputIds(output);
         const ConfigFields::Output& out = f.out[output];
-        const QString prefix = QStringLiteral("Relais %1 ").arg(output + 1);
+        const QString prefix = QStringLiteral("Relais %1 ").arg(numfmt::formatInteger(output + 1));
         s.setIndex(ids.source, (out.flags & oflag::SourceTemperature) ? 1 : 0);
         switch (out.flags & (oflag::Pulses | oflag::Function2)) {
         case 0:
@@ -213,15 +200,15 @@ void applyReadReply(const TUsbReport& reply, config::Settings& s, config::Editin
         // One button of the pair is always selected: a clear bit means 100 Hz.
         s.setChecked((out.flags & oflag::Pulse1kHz) ? ids.freq1k : ids.freq100, true);
 
-        say(prefix + QStringLiteral("min in 1/10 µS: ") + QString::number(out.lower));
+        say(prefix + QStringLiteral("min in 1/10 µS: ") + numfmt::formatInteger(out.lower));
         s.setNumber(ids.lower, DeviceToValue(out.lower, rules.rangeNanoFactor(), s.cellConstantFactor()));
-        say(prefix + QStringLiteral("max in 1/10 µS: ") + QString::number(out.upper));
+        say(prefix + QStringLiteral("max in 1/10 µS: ") + numfmt::formatInteger(out.upper));
         s.setNumber(ids.upper, DeviceToValue(out.upper, rules.rangeNanoFactor(), s.cellConstantFactor()));
 
-        const QString on = QString::number(out.delayOn);
+        const QString on = numfmt::formatInteger(out.delayOn);
         s.setText(ids.delayOn, on);
         say(prefix + QStringLiteral("Verz ein: ") + on);
-        const QString off = QString::number(out.delayOff);
+        const QString off = numfmt::formatInteger(out.delayOff);
         s.setText(ids.delayOff, off);
         say(prefix + QStringLiteral("Verz aus: ") + off);
     }

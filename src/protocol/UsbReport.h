@@ -1,6 +1,8 @@
 #pragma once
 // One 64-byte report as the transmitter sees it (no HID report number), and the
 // fixed bytes every request and reply shares.
+#include "common/ReportLength.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -10,7 +12,7 @@
 
 namespace protocol {
 
-inline constexpr int kReportSize = 64;
+inline constexpr int kReportSize = usb::kReportLength;
 // What goes to the HID write: report number 0, then all 64 report bytes.
 inline constexpr int kSendBufferSize = kReportSize + 1;
 
@@ -18,6 +20,10 @@ inline constexpr quint8 kRequestStart = 'B';
 inline constexpr quint8 kReplyStart = 'C';
 inline constexpr quint8 kDeviceType = 3;
 inline constexpr quint8 kProtocolVersion = 1;
+
+// The length bytes of the replies the program checks.
+inline constexpr int kConfigReplyLength = 37;
+inline constexpr int kMeasurementReplyLength = 29;
 
 // Reply letters in byte 3.
 namespace letter {
@@ -99,5 +105,18 @@ struct TUsbReport {
             (*this)[at + i] = static_cast<quint8>(value >> (8 * i));
     }
 };
+
+// A reply header as the transmitter writes it: "C", the length byte, the device
+// type, the reply letter and the protocol version; everything else zero.
+inline TUsbReport replyHeader(quint8 length, quint8 replyLetter)
+{
+    TUsbReport reply;
+    reply[pos::Start] = kReplyStart;
+    reply[pos::Length] = length;
+    reply[pos::DeviceType] = kDeviceType;
+    reply[pos::Letter] = replyLetter;
+    reply[pos::Version] = kProtocolVersion;
+    return reply;
+}
 
 } // namespace protocol

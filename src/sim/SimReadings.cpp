@@ -1,7 +1,8 @@
 #include "sim/SimReadings.h"
 
+#include "config/RangeTable.h"
+
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -9,32 +10,6 @@
 namespace sim {
 
 namespace {
-
-constexpr double kMilli = 1e6; // nS per mS
-constexpr double kMicro = 1e3; // nS per µS
-
-constexpr std::array<RangeInfo, 20> kRanges = {{
-    {200 * kMilli, kMilli},
-    {100 * kMilli, kMilli},
-    {50 * kMilli, kMilli},
-    {20 * kMilli, kMilli},
-    {10 * kMilli, kMilli},
-    {5000 * kMicro, kMicro},
-    {2000 * kMicro, kMicro},
-    {1000 * kMicro, kMicro},
-    {500 * kMicro, kMicro},
-    {200 * kMicro, kMicro},
-    {100 * kMicro, kMicro},
-    {50 * kMicro, kMicro},
-    {20 * kMicro, kMicro},
-    {10 * kMicro, kMicro},
-    {5000, 1},
-    {2000, 1},
-    {1000, 1},
-    {500, 1},
-    {200, 1},
-    {100, 1},
-}};
 
 // Natural water compensates by roughly this much per kelvin.
 constexpr double kNaturalCoefficient = 0.0191;
@@ -54,22 +29,14 @@ template <typename T> T clampTo(double value)
 
 RangeInfo rangeInfo(int rangeIndex)
 {
-    return kRanges[static_cast<std::size_t>(std::clamp(rangeIndex, 0, int(kRanges.size()) - 1))];
-}
-
-double cellConstant(quint8 generalFlags)
-{
-    return 1.0 / cellConstantFactor(generalFlags);
+    const config::RangeRow& row = config::rangeRow(std::clamp(rangeIndex, 0, config::RangeCount - 1));
+    return {double(row.fullScale) * row.nanoFactor, double(row.nanoFactor)};
 }
 
 int cellConstantFactor(quint8 generalFlags)
 {
-    const quint8 bits = generalFlags & (protocol::gflag::CellConstant01 | protocol::gflag::CellConstant001);
-    if (bits == protocol::gflag::CellConstant01)
-        return 10;
-    if (bits == protocol::gflag::CellConstant001)
-        return 100;
-    return 1; // both set means nothing valid; behave like the plain cell
+    return config::cellConstantFactorOf(
+        protocol::cellButtonOf(generalFlags).value_or(config::SettingId::RB_ZK_1));
 }
 
 double SimReadings::noise(double amplitude)
@@ -100,7 +67,7 @@ Readings SimReadings::at(qint64 nowMs, const protocol::ConfigFields& config)
     r.tempTenths = clampTo<quint16>(temperature * 10.0);
     r.compensatedNs = clampTo<quint32>(compensated);
     r.uncompensatedNs = clampTo<quint32>(uncompensated);
-    r.ohmTenths = clampTo<quint32>(10.0 * cellConstant(config.generalFlags) / (uncompensated * 1e-9));
+    r.ohmTenths = clampTo<quint32>(10.0 / factor / (uncompensated * 1e-9));
 
     // A Pt1000 at the converter, sixteen-fold oversampled.
     r.tempAdDigitsX16 = clampTo<quint16>(16.0 * 1000.0 * (1.0 + 0.00385 * temperature));

@@ -15,11 +15,12 @@ struct RangeInfo {
     double nanoFactor;  // nanosiemens per unit of the range's own unit
 };
 
-// Indices outside the table fall back to its last row.
+// The program's range table; indices outside it fall back to its last row.
 RangeInfo rangeInfo(int rangeIndex);
 
-// Cell constant in 1/cm and the factor the device units carry for it.
-double cellConstant(quint8 generalFlags);
+// The factor the device units carry for the cell constant of the general flags;
+// both cell bits set means nothing valid, and the transmitter behaves like the
+// plain cell then.
 int cellConstantFactor(quint8 generalFlags);
 
 // Already in the units and widths of the measurement reply.

@@ -1,6 +1,7 @@
 #include "sim/VirtualTransmitter.h"
 
 #include "protocol/Crc16.h"
+#include "protocol/Measurement.h"
 #include "protocol/ReplyChecks.h"
 #include "protocol/Requests.h"
 
@@ -12,44 +13,8 @@ namespace sim {
 
 namespace {
 
-constexpr int kConfigCrcFirst = protocol::kConfigReplyCrcFirst;
-constexpr int kConfigCrcAt = protocol::kConfigReplyCrcLow;
-constexpr int kMeasurementCrcFirst = 4;
-constexpr int kMeasurementCrcAt = 30;
 // Answer to the two service requests: "A", then the request's command letter.
 constexpr quint8 kServiceAck = 'A';
-
-bool startsWith(const TUsbReport& report, std::initializer_list<quint8> bytes)
-{
-    int at = 0;
-    for (quint8 b : bytes)
-        if (report[at++] != b)
-            return false;
-    return true;
-}
-
-TUsbReport replyHeader(quint8 length, quint8 letter)
-{
-    TUsbReport reply;
-    reply[protocol::pos::Start] = protocol::kReplyStart;
-    reply[protocol::pos::Length] = length;
-    reply[protocol::pos::DeviceType] = protocol::kDeviceType;
-    reply[protocol::pos::Letter] = letter;
-    reply[protocol::pos::Version] = protocol::kProtocolVersion;
-    return reply;
-}
-
-void sealConfigReply(TUsbReport& reply)
-{
-    reply.putU16(kConfigCrcAt,
-                 protocol::Crc16(reply.data() + kConfigCrcFirst, kConfigCrcAt - kConfigCrcFirst));
-}
-
-void sealMeasurementReply(TUsbReport& reply)
-{
-    reply.putU16(kMeasurementCrcAt, protocol::Crc16(reply.data() + kMeasurementCrcFirst,
-                                                    kMeasurementCrcAt - kMeasurementCrcFirst));
-}
 
 } // namespace
 
@@ -72,14 +37,9 @@ protocol::ConfigFields VirtualTransmitter::startupConfiguration()
     return f;
 }
 
-protocol::ConfigFields VirtualTransmitter::configuration() const
-{
-    return protocol::decodeConfigData(reinterpret_cast<const quint8*>(m_config.constData()));
-}
-
 void VirtualTransmitter::setConfiguration(const protocol::ConfigFields& fields)
 {
-    m_config = protocol::encodeConfigData(fields);
+    m_config = fields;
     m_configCrc = protocol::configCrc(fields);
 }
 
@@ -94,24 +54,37 @@ std::vector<VirtualTransmitter::Reply> VirtualTransmitter::handle(const TUsbRepo
     if (m_fault == Fault::NoReply || request[0] != protocol::kRequestStart)
         return {};
 
+    using protocol::RequestKind;
     std::vector<Reply> replies;
-    if (startsWith(request, {'B', 0x01, 'M'}))
+    switch (protocol::classifyRequest(request)) {
+    case RequestKind::Measurement:
         replies.push_back({measurementReply(nowMs)});
-    else if (startsWith(request, {'B', 0x01, 'v'}))
+        break;
+    case RequestKind::Version:
         replies.push_back({versionReply()});
-    else if (startsWith(request, {'B', 0x01, 'R', 'R'}) || startsWith(request, {'B', 0x24, 'W'}))
+        break;
+    case RequestKind::ConfigRead:
+    case RequestKind::ConfigWrite:
         replies = configRequest(request);
-    else if (startsWith(request, {'B', 0x08, 'V', 'E', 'K', 'T', 'f'})) {
-        m_testFrequency = request[7] * 256 + request[8];
-        TUsbReport ack = replyHeader(6, kServiceAck);
+        break;
+    case RequestKind::FrequencyTest: {
+        const int high = protocol::kFrequencyHigh;
+        m_testFrequency = request[high] * 256 + request[high + 1];
+        TUsbReport ack = protocol::replyHeader(6, kServiceAck);
         ack[5] = 'T';
-        ack[6] = request[7];
-        ack[7] = request[8];
+        ack[6] = request[high];
+        ack[7] = request[high + 1];
         replies.push_back({ack});
-    } else if (startsWith(request, {'B', 0x07, 'V', 'E', 'K', 'M'})) {
-        TUsbReport ack = replyHeader(4, kServiceAck);
+        break;
+    }
+    case RequestKind::MeasuredValue: {
+        TUsbReport ack = protocol::replyHeader(4, kServiceAck);
         ack[5] = 'M';
         replies.push_back({ack});
+        break;
+    }
+    case RequestKind::Unknown:
+        break;
     }
 
     if (m_fault == Fault::Delayed)
@@ -127,10 +100,10 @@ std::vector<VirtualTransmitter::Reply> VirtualTransmitter::configRequest(const T
     if (m_fault == Fault::UnknownError)
         return {{errorReply(protocol::letter::CrcOrUnknownError, 'X', 'X')}};
 
-    if (request[2] == 'R')
+    if (protocol::classifyRequest(request) == protocol::RequestKind::ConfigRead)
         return {{configReply(protocol::letter::ConfigRead)}};
 
-    if (protocol::Crc16(request.data() + 3, protocol::kWriteCrcHigh - 3 + 1) != 0)
+    if (!protocol::writeRequestCrcOk(request))
         return {{errorReply(protocol::letter::CrcOrUnknownError, 'R', 'C')}};
     setConfiguration(protocol::decodeConfigWrite(request));
     return {{configReply(protocol::letter::ConfigWritten)}};
@@ -138,15 +111,15 @@ std::vector<VirtualTransmitter::Reply> VirtualTransmitter::configRequest(const T
 
 TUsbReport VirtualTransmitter::configReply(quint8 letter) const
 {
-    TUsbReport reply = replyHeader(protocol::kConfigReplyLength, letter);
-    std::copy(m_config.cbegin(), m_config.cend(), reply.bytes.begin() + protocol::kReplyDataOffset);
-    sealConfigReply(reply);
+    TUsbReport reply = protocol::replyHeader(protocol::kConfigReplyLength, letter);
+    protocol::putConfigData(reply, protocol::kReplyDataOffset, configuration());
+    protocol::sealConfigReply(reply);
     corruptHeader(reply);
     if (m_fault == Fault::WrongVersion)
-        sealConfigReply(reply);
+        protocol::sealConfigReply(reply);
     if (m_fault == Fault::BadCrc) {
-        reply[kConfigCrcAt] ^= 0xFF;
-        reply[kConfigCrcAt + 1] ^= 0xFF;
+        reply[protocol::kConfigReplyCrcLow] ^= 0xFF;
+        reply[protocol::kConfigReplyCrcHigh] ^= 0xFF;
     }
     return reply;
 }
@@ -154,32 +127,37 @@ TUsbReport VirtualTransmitter::configReply(quint8 letter) const
 TUsbReport VirtualTransmitter::measurementReply(qint64 nowMs)
 {
     const Readings r = m_readings.at(nowMs, configuration());
-    TUsbReport reply = replyHeader(protocol::kMeasurementReplyLength, protocol::letter::Measurement);
-    reply.putU16(6, m_configCrc);
-    reply.putU16(8, r.tempAdDigitsX16);
-    reply.putU32(10, r.ohmTenths);
-    reply.putU16(14, r.tempTenths);
-    reply.putU32(16, r.uncompensatedNs);
-    reply.putU32(20, r.compensatedNs);
-    reply[25] = r.shunt;
-    reply.putU16(26, r.freq10[0]);
-    reply.putU16(28, r.freq10[1]);
+    protocol::Measurement m;
+    m.configCrc = m_configCrc;
+    m.buf8 = static_cast<quint8>(r.tempAdDigitsX16 & 0xFF);
+    m.buf9 = static_cast<quint8>(r.tempAdDigitsX16 >> 8);
+    m.ohmRaw = r.ohmTenths;
+    m.tempRaw = r.tempTenths;
+    m.lfUncompensatedNs = r.uncompensatedNs;
+    m.lfCompensatedNs = r.compensatedNs;
+    m.shunt = r.shunt;
+    m.freq10T2 = r.freq10[0];
+    m.freq10T3 = r.freq10[1];
+    TUsbReport reply = protocol::encodeMeasurement(m);
     corruptHeader(reply);
-    sealMeasurementReply(reply);
+    // The transmitter protects its values with a CRC the program only logs.
+    reply.putU16(protocol::kMeasurementCrcLow,
+                 protocol::Crc16(reply.data() + protocol::kMeasurementCrcFirst,
+                                 protocol::kMeasurementCrcLow - protocol::kMeasurementCrcFirst));
     return reply;
 }
 
 TUsbReport VirtualTransmitter::versionReply() const
 {
     const QByteArray text = versionText();
-    TUsbReport reply = replyHeader(static_cast<quint8>(3 + text.size()), 'v');
+    TUsbReport reply = protocol::replyHeader(static_cast<quint8>(3 + text.size()), 'v');
     std::copy(text.cbegin(), text.cend(), reply.bytes.begin() + 5);
     return reply;
 }
 
 TUsbReport VirtualTransmitter::errorReply(quint8 letter, quint8 b4, quint8 b5) const
 {
-    TUsbReport reply = replyHeader(3, letter);
+    TUsbReport reply = protocol::replyHeader(3, letter);
     reply[4] = b4;
     reply[5] = b5;
     return reply;

@@ -51,8 +51,7 @@ public:
     int faultDelayMs() const { return m_faultDelayMs; }
 
     // The stored configuration; at power-on the program's own start-up settings.
-    protocol::ConfigFields configuration() const;
-    QByteArray configurationData() const { return m_config; }
+    protocol::ConfigFields configuration() const { return m_config; }
     void setConfiguration(const protocol::ConfigFields& fields);
     // What every measurement reply reports in bytes 6, 7.
     quint16 configurationCrc() const { return m_configCrc; }
@@ -71,7 +70,7 @@ private:
     std::vector<Reply> configRequest(const protocol::TUsbReport& request);
     void corruptHeader(protocol::TUsbReport& reply) const;
 
-    QByteArray m_config; // the 30 data bytes exactly as last written
+    protocol::ConfigFields m_config; // exactly as last written
     quint16 m_configCrc = 0;
     Fault m_fault = Fault::None;
     int m_faultDelayMs = 0;

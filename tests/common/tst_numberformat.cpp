@@ -122,6 +122,31 @@ private slots:
         QFETCH(qint64, rounded);
         QCOMPARE(numfmt::roundHalfEven(value), rounded);
     }
+
+    // What a one-decimal spin edit keeps of a value.
+    void roundToOneDecimal_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("already") << 4000.5 << 4000.5;
+        QTest::newRow("down") << 449.64 << 449.6;
+        QTest::newRow("up") << -13.46 << -13.5;
+        QTest::newRow("half to even") << 0.25 << 0.2;
+        QTest::newRow("device value") << 2.0 / 3.0 << 0.7;
+        QTest::newRow("huge") << 1e300 << 1e300;
+    }
+    void roundToOneDecimal()
+    {
+        QFETCH(double, value);
+        QFETCH(double, rounded);
+        QCOMPARE(numfmt::roundToDecimals(value, 1), rounded);
+    }
+
+    void wholeNumbers()
+    {
+        QCOMPARE(numfmt::formatInteger(45000), QStringLiteral("45000"));
+        QCOMPARE(numfmt::formatInteger(-1), QStringLiteral("-1"));
+    }
 };
 
 KSD_REGISTER_TEST(TestNumberFormat);

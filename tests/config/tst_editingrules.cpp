@@ -244,6 +244,43 @@ private slots:
         QCOMPARE(f.stopCount, 1);
     }
 
+    // A pulse-frequency button shows in the scale text at once, without a
+    // refresh of its own (no log line, no redraw).
+    void frequencyButtonRewritesTheScaleText()
+    {
+        ConfigFixture f;
+        f.pick(SettingId::CB_relais_funktion, 1);
+        QVERIFY(f.rules.outputView(0).scaleText.endsWith(QStringLiteral("1.000Hz")));
+        f.log.clear();
+        const int draws = f.drawCount;
+        f.settings.setChecked(SettingId::RB_Relais1_100, true);
+        QCOMPARE(f.rules.outputView(0).scaleText, QStringLiteral("0 bis 5.000µS  entsprechen 0 bis 100Hz"));
+        QVERIFY(f.log.isEmpty());
+        QCOMPARE(f.drawCount, draws);
+    }
+
+    // What the start timer keeps: any change of an output's source or function
+    // once tracking began, by the user or by a program write.
+    void outputChoicesAreNoticedOnceTracked()
+    {
+        ConfigFixture f;
+        f.settings.setIndex(SettingId::CB_relais_funktion2, 0);
+        QVERIFY(!f.events.outputChoiceMade());
+        f.events.beginTrackingOutputChoices();
+        f.settings.setNumber(SettingId::FloatSpinEdit_relais_min, 100);
+        QVERIFY(!f.events.outputChoiceMade());
+        f.settings.setIndex(SettingId::CB_relias_quelle2, 0);
+        QVERIFY(f.events.outputChoiceMade());
+    }
+
+    void selectRangeDerivesTheRange()
+    {
+        ConfigFixture f;
+        f.rules.selectRange(14);
+        QCOMPARE(f.rules.rangeUnit(), QStringLiteral("nS"));
+        QVERIFY(f.settings.isChecked(SettingId::RB_ZK_001));
+    }
+
     void updateDatenLogsAndRedraws()
     {
         ConfigFixture f;

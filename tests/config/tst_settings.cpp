@@ -9,6 +9,14 @@ using config::SettingId;
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
+    // The table is indexed by SettingId; a row out of place would give one
+    // setting another's domain.
+    void tableRowsFollowTheSettingOrder()
+    {
+        for (int i = 0; i < config::SettingCount; ++i)
+            QCOMPARE(int(config::allSettings()[static_cast<std::size_t>(i)].id), i);
+    }
+
     void defaults()
     {
         config::Settings s;

@@ -81,28 +81,45 @@ private slots:
         QCOMPARE(decodeConfigReply(reply).out[1].lower, -200000);
     }
 
+    // Each request as it goes out, and recognised as itself on the other side.
     void fixedRequests_data()
     {
         QTest::addColumn<QByteArray>("buffer");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("measurement") << measurementRequest() << QByteArray("B\x01M");
-        QTest::newRow("version") << versionRequest() << QByteArray("B\x01v");
-        QTest::newRow("configuration read") << configReadRequest() << QByteArray("B\x01RR");
-        QTest::newRow("measured value") << measuredValueRequest() << QByteArray("B\x07VEKM");
-        QTest::newRow("frequency 100 Hz") << frequencyTestRequest(100) << QByteArray("B\x08VEKTf\x03\xE8");
-        QTest::newRow("frequency 3 Hz") << frequencyTestRequest(3) << QByteArray("B\x08VEKTf\x00\x1E", 9);
-        QTest::newRow("frequency 1000 Hz") << frequencyTestRequest(1000) << QByteArray("B\x08VEKTf\x27\x10");
+        QTest::addColumn<RequestKind>("kind");
+        // clang-format off
+        QTest::newRow("measurement")        << measurementRequest()        << QByteArray("B\x01M")          << RequestKind::Measurement;
+        QTest::newRow("version")            << versionRequest()            << QByteArray("B\x01v")          << RequestKind::Version;
+        QTest::newRow("configuration read") << configReadRequest()         << QByteArray("B\x01RR")         << RequestKind::ConfigRead;
+        QTest::newRow("measured value")     << measuredValueRequest()      << QByteArray("B\x07VEKM")       << RequestKind::MeasuredValue;
+        QTest::newRow("frequency 100 Hz")   << frequencyTestRequest(100)   << QByteArray("B\x08VEKTf\x03\xE8")      << RequestKind::FrequencyTest;
+        QTest::newRow("frequency 3 Hz")     << frequencyTestRequest(3)     << QByteArray("B\x08VEKTf\x00\x1E", 9)   << RequestKind::FrequencyTest;
+        QTest::newRow("frequency 1000 Hz")  << frequencyTestRequest(1000)  << QByteArray("B\x08VEKTf\x27\x10")      << RequestKind::FrequencyTest;
         // Only the low 16 bits of hertz x 10 travel.
-        QTest::newRow("frequency 6554 Hz")
-            << frequencyTestRequest(6554) << QByteArray("B\x08VEKTf\x00\x04", 9);
+        QTest::newRow("frequency 6554 Hz")  << frequencyTestRequest(6554)  << QByteArray("B\x08VEKTf\x00\x04", 9)   << RequestKind::FrequencyTest;
+        // clang-format on
     }
     void fixedRequests()
     {
         QFETCH(QByteArray, buffer);
         QFETCH(QByteArray, start);
+        QFETCH(RequestKind, kind);
         QByteArray expected = QByteArray(1, '\0') + start;
         expected.append(kSendBufferSize - expected.size(), '\0');
         QCOMPARE(buffer.toHex(' '), expected.toHex(' '));
+        QCOMPARE(classifyRequest(TUsbReport::fromSendBuffer(buffer)), kind);
+    }
+
+    void writeRequestRecognisedAndChecked()
+    {
+        TUsbReport request = TUsbReport::fromSendBuffer(buildConfigWriteRequest(fixtures::exampleFields()));
+        QCOMPARE(classifyRequest(request), RequestKind::ConfigWrite);
+        QVERIFY(writeRequestCrcOk(request));
+        request[20] ^= 0x01;
+        QVERIFY(!writeRequestCrcOk(request));
+        QCOMPARE(classifyRequest(fixtures::report("42 01 52 52")), RequestKind::ConfigRead);
+        QCOMPARE(classifyRequest(fixtures::report("42 01 52 53")), RequestKind::Unknown);
+        QCOMPARE(classifyRequest(fixtures::report("43 01 4D")), RequestKind::Unknown);
     }
 };
 

@@ -40,6 +40,13 @@ private slots:
                               "LF UK: 1234567", "LF Komp.: 5000000", "freq10_T2: 1000", "freq10_T3: 10000"}));
         QCOMPARE(receivedCrcLine(m), QString("CRC Empfangen: BC0A"));
         QCOMPARE(shuntText(m.shunt), QString("Int. Shunt: 5"));
+
+        // Writing the fields back puts every byte where it was read from; only
+        // the two bytes nobody interprets stay zero.
+        TUsbReport expected = reply;
+        expected[5] = 0;
+        expected[24] = 0;
+        QCOMPARE(encodeMeasurement(m).toByteArray().toHex(' '), expected.toByteArray().toHex(' '));
     }
 
     void configCrcComparedWithWriteFrame_data()
