@@ -2,6 +2,7 @@
 
 #include "ConfigFileController.h"
 #include "ConfigTransfer.h"
+#include "LanguageController.h"
 #include "LivePolling.h"
 #include "Preferences.h"
 #include "ProgramVersion.h"
@@ -52,6 +53,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
         ConfigFileController::Widgets{m_statusPanels[0], m_statusPanels[1], ui->Speichern1},
         std::make_unique<DialogPrompts>(this));
     m_configFile->acceptDrops(this);
+    createLanguageController();
     connectControls();
 
     StartTimer->setInterval(StartTimerMs);
@@ -75,7 +77,7 @@ void TForm1::createStatusPanels()
         ui->StatusBar1->addWidget(panel);
         m_statusPanels[i] = panel;
     }
-    m_statusPanels[2]->setText(rs::rsusb_getrennt());
+    showUsbStatus();
 }
 
 void TForm1::createHidComponent(hid::HidBackend& backend, TUSBSettings ids,
@@ -104,6 +106,18 @@ void TForm1::createLivePolling()
     m_polling->setDrawLiveMarkers([this] { Button13Click(); });
 }
 
+void TForm1::createLanguageController()
+{
+    LanguageController::Hooks hooks{[this](const QString& line) { m_log.append(line); },
+                                    [this](int source1, int function1, int source2, int function2) {
+                                        RebuildOutputLists(source1, function1, source2, function2);
+                                    }};
+    m_language = std::make_unique<LanguageController>(*ui->Sprachwahl, m_settings, std::move(hooks));
+    for (QLabel* label : {ui->TempLabel, ui->OhmLabel, ui->LFLabelUnKomp, ui->LFLabelKomp, ui->Label43,
+                          ui->LabelZKLive, ui->LabelMWLive})
+        m_liveTexts.keep(label);
+}
+
 void TForm1::createSettingsEvents()
 {
     config::SettingsHooks hooks;
@@ -121,6 +135,7 @@ TForm1::~TForm1()
 {
     // The reader thread ends before the windows it reports to.
     EasyHID1.reset();
+    m_language.reset(); // takes its translations out while the windows are whole
     delete ui;
 }
 
@@ -153,10 +168,12 @@ void TForm1::FormCreate()
     InternMode = stored.internMode;
     LanguageIndex = stored.languageIndex;
 
-    // The language list stays empty until catalogues are installed.
-    const QSignalBlocker block(ui->Sprachwahl);
-    ui->Sprachwahl->setCurrentIndex(
-        LanguageIndex >= 0 && LanguageIndex < ui->Sprachwahl->count() ? LanguageIndex : -1);
+    m_language->BuildLanguageList();
+    {
+        const QSignalBlocker block(ui->Sprachwahl);
+        ui->Sprachwahl->setCurrentIndex(
+            LanguageIndex >= 0 && LanguageIndex < ui->Sprachwahl->count() ? LanguageIndex : -1);
+    }
     SprachwahlChange();
 
     EasyHID1->Start();
@@ -206,6 +223,8 @@ void TForm1::setCaptionAndVersion()
 
 void TForm1::SprachwahlChange()
 {
+    if (const std::optional<int> applied = m_language->applySelection())
+        LanguageIndex = *applied;
     setCaptionAndVersion();
     UpdatePanel(QStringLiteral("SprachwahlChange"));
 }
@@ -288,8 +307,14 @@ void TForm1::Speichernunter1Click()
 
 void TForm1::EasyHID1ConnectionEvent(bool connected)
 {
-    m_statusPanels[2]->setText(connected ? rs::rsusb_verbunden() : rs::rsusb_getrennt());
+    m_usbConnected = connected;
+    showUsbStatus();
     m_statusPanels[3]->setText(connected ? EasyHID1->GetProductString() : QString());
+}
+
+void TForm1::showUsbStatus()
+{
+    m_statusPanels[2]->setText(m_usbConnected ? rs::rsusb_verbunden() : rs::rsusb_getrennt());
 }
 
 void TForm1::EasyHID1ShowStatus(const QString& status)
@@ -377,6 +402,24 @@ void TForm1::closeEvent(QCloseEvent* event)
         if (window)
             window->close();
     QMainWindow::closeEvent(event);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && m_binding)
+        retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::retranslate()
+{
+    // The fixed texts take the new language; what shows state stays: the live
+    // readings, the file name, the product string, the log and every selection.
+    // The USB status keeps its state and is said in the new language.
+    m_liveTexts.retranslate([this] { ui->retranslateUi(this); });
+    setCaptionAndVersion();
+    showUsbStatus();
+    m_binding->refreshAll();
 }
 
 void TForm1::FormClose()

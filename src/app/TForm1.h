@@ -2,6 +2,7 @@
 // The main window: its start-up, its frame (caption, version, status bar, menu)
 // and the thin handlers that hand each concern to its controller.
 #include "DiagnosticLog.h"
+#include "StateTexts.h"
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm5.h"
@@ -25,6 +26,7 @@ class HidBackend;
 }
 class ConfigFileController;
 class ConfigTransfer;
+class LanguageController;
 class LivePolling;
 class RangePanels;
 class SettingsBinding;
@@ -62,6 +64,7 @@ public:
     LivePolling& polling() { return *m_polling; }
     RangePanels& rangePanels() { return *m_rangePanels; }
     ConfigTransfer* transfer() { return m_transfer.get(); }
+    LanguageController& language() { return *m_language; }
     TForm2* form2() const { return Form2; }
     TForm3* form3() const { return Form3; }
     TForm5* form5() const { return Form5; }
@@ -103,6 +106,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormClose();
@@ -112,7 +116,10 @@ private:
                             TUsbHidBackgroundThread::Timing timing);
     void createLivePolling();
     void createSettingsEvents();
+    void createLanguageController();
     void setCaptionAndVersion();
+    void showUsbStatus();
+    void retranslate();
     void forgetConfigFile();
     void connectControls();
 
@@ -128,6 +135,8 @@ private:
     std::unique_ptr<RangePanels> m_rangePanels;
     std::unique_ptr<ConfigTransfer> m_transfer;
     std::unique_ptr<ConfigFileController> m_configFile;
+    std::unique_ptr<LanguageController> m_language;
+    StateTexts m_liveTexts;
     std::array<QLabel*, 4> m_statusPanels{};
     std::unique_ptr<timing::Timer> StartTimer;
     QPointer<TForm2> Form2;
@@ -136,4 +145,5 @@ private:
 
     int InternMode = 0;
     int LanguageIndex = 0;
+    bool m_usbConnected = false;
 };

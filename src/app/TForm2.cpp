@@ -7,6 +7,7 @@ TForm2::TForm2(timing::TimerSource& timers, QWidget* parent)
     : QDialog(parent), ui(new Ui::TForm2), m_timer(timers.createTimer())
 {
     ui->setupUi(this);
+    m_stateTexts.keep(ui->Label1);
     setModal(false);
     m_timer->setInterval(TickMs);
     connect(m_timer.get(), &timing::Timer::timeout, this, &TForm2::Timer1Timer);
@@ -16,6 +17,13 @@ TForm2::TForm2(timing::TimerSource& timers, QWidget* parent)
 TForm2::~TForm2()
 {
     delete ui;
+}
+
+void TForm2::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_stateTexts.retranslate([this] { ui->retranslateUi(this); });
+    QDialog::changeEvent(event);
 }
 
 void TForm2::BeginTransfer(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 // The non-modal "Kommunikation" dialog that shows a configuration transfer's
 // progress, its failure text or the time-out.
+#include "StateTexts.h"
 #include "common/Timers.h"
 
 #include <QDialog>
@@ -26,6 +27,9 @@ public:
     int tickCount() const { return m_tickCount; }
     bool isRunning() const { return m_timer->isActive(); }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 signals:
     // A transfer starts: live polling goes off.
     void transferStarted();
@@ -35,5 +39,6 @@ private:
 
     Ui::TForm2* ui;
     std::unique_ptr<timing::Timer> m_timer;
+    StateTexts m_stateTexts; // the transfer text
     int m_tickCount = 0;
 };

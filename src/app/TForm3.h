@@ -13,6 +13,9 @@ public:
     explicit TForm3(QWidget* parent = nullptr);
     ~TForm3() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 signals:
     void readConfigurationRequested();
 

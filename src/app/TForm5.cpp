@@ -13,6 +13,13 @@ TForm5::~TForm5()
     delete ui;
 }
 
+void TForm5::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+    QWidget::changeEvent(event);
+}
+
 QPlainTextEdit* TForm5::memoLog() const
 {
     return ui->MemoLog;

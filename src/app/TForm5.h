@@ -15,6 +15,9 @@ public:
 
     QPlainTextEdit* memoLog() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     Ui::TForm5* ui;
 };

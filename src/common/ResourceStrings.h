@@ -1,42 +1,107 @@
 #pragma once
 // The program's translatable resource strings. Each is looked up at the moment
-// of use, so that a language switch reaches every text set afterwards.
+// of use, so that a language switch reaches every text set afterwards. They are
+// written out one by one so that lupdate finds every text.
 #include <QCoreApplication>
 #include <QString>
 
 namespace rs {
 
-#define KSD_RS(fn, text)                                                                                     \
-    inline QString fn()                                                                                      \
-    {                                                                                                        \
-        return QCoreApplication::translate("rs", text);                                                      \
-    }
-
-KSD_RS(rsname, "KSD-2x OK")
-KSD_RS(rsversion, "Version")
-KSD_RS(rsusb_verbunden, "USB Verbunden")
-KSD_RS(rsusb_getrennt, "USB Getrennt")
-KSD_RS(rsquellelf, "LF")
-KSD_RS(rsquelletemp, "Temperatur")
-KSD_RS(rsfunktionsp, "Schaltpunkt")
-KSD_RS(rsfunktionpf, "Impulse prop Messwert")
-KSD_RS(rsleseconfig, "Lese Konfiguration")
-KSD_RS(rsschreibeconfig, "Schreibe Konfiguration")
-KSD_RS(rskommunikationsfehler, "Kommunikationsfehler")
-KSD_RS(rserneutsenden, "Bitte die Konfiguration erneut senden.")
-KSD_RS(rscrc, "CRC Fehler bei der KSD.")
-KSD_RS(rslangenotok, "Länge nicht OK, Erwartet 37, empfangen: ")
-KSD_RS(rsfalschemesszelle, "Falsche Messzelle.")
-KSD_RS(rsversionskonflikt, "Versionskonflikt.")
-KSD_RS(rscrc1, "CRC Fehler. ")
-KSD_RS(rscrc2, "Erwartet: ")
-KSD_RS(rscrc3, "Empfangen: ")
-KSD_RS(rstimeout, "Die Zeit ist abgelaufen. Verbindungsproblem.")
-KSD_RS(rsrelais, "Optokoppler")
-KSD_RS(rsfreqausgaben, "Frequenz auf Optokoppler")
-KSD_RS(rsinvertiert, "Invertiert")
-KSD_RS(rsnormal, "Normal")
-
-#undef KSD_RS
+inline QString rsname()
+{
+    return QCoreApplication::translate("rs", "KSD-2x OK");
+}
+inline QString rsversion()
+{
+    return QCoreApplication::translate("rs", "Version");
+}
+inline QString rsusb_verbunden()
+{
+    return QCoreApplication::translate("rs", "USB Verbunden");
+}
+inline QString rsusb_getrennt()
+{
+    return QCoreApplication::translate("rs", "USB Getrennt");
+}
+inline QString rsquellelf()
+{
+    return QCoreApplication::translate("rs", "LF");
+}
+inline QString rsquelletemp()
+{
+    return QCoreApplication::translate("rs", "Temperatur");
+}
+inline QString rsfunktionsp()
+{
+    return QCoreApplication::translate("rs", "Schaltpunkt");
+}
+inline QString rsfunktionpf()
+{
+    return QCoreApplication::translate("rs", "Impulse prop Messwert");
+}
+inline QString rsleseconfig()
+{
+    return QCoreApplication::translate("rs", "Lese Konfiguration");
+}
+inline QString rsschreibeconfig()
+{
+    return QCoreApplication::translate("rs", "Schreibe Konfiguration");
+}
+inline QString rskommunikationsfehler()
+{
+    return QCoreApplication::translate("rs", "Kommunikationsfehler");
+}
+inline QString rserneutsenden()
+{
+    return QCoreApplication::translate("rs", "Bitte die Konfiguration erneut senden.");
+}
+inline QString rscrc()
+{
+    return QCoreApplication::translate("rs", "CRC Fehler bei der KSD.");
+}
+inline QString rslangenotok()
+{
+    return QCoreApplication::translate("rs", "Länge nicht OK, Erwartet 37, empfangen: ");
+}
+inline QString rsfalschemesszelle()
+{
+    return QCoreApplication::translate("rs", "Falsche Messzelle.");
+}
+inline QString rsversionskonflikt()
+{
+    return QCoreApplication::translate("rs", "Versionskonflikt.");
+}
+inline QString rscrc1()
+{
+    return QCoreApplication::translate("rs", "CRC Fehler. ");
+}
+inline QString rscrc2()
+{
+    return QCoreApplication::translate("rs", "Erwartet: ");
+}
+inline QString rscrc3()
+{
+    return QCoreApplication::translate("rs", "Empfangen: ");
+}
+inline QString rstimeout()
+{
+    return QCoreApplication::translate("rs", "Die Zeit ist abgelaufen. Verbindungsproblem.");
+}
+inline QString rsrelais()
+{
+    return QCoreApplication::translate("rs", "Optokoppler");
+}
+inline QString rsfreqausgaben()
+{
+    return QCoreApplication::translate("rs", "Frequenz auf Optokoppler");
+}
+inline QString rsinvertiert()
+{
+    return QCoreApplication::translate("rs", "Invertiert");
+}
+inline QString rsnormal()
+{
+    return QCoreApplication::translate("rs", "Normal");
+}
 
 } // namespace rs

@@ -1,0 +1,86 @@
+#include "i18n/PoCatalogue.h"
+
+#include <QFile>
+
+namespace i18n {
+
+namespace {
+
+QString exactKey(const QString& context, const QString& disambiguation, const QString& source)
+{
+    // Separated by a character that never stands in a catalogue's texts.
+    return context + QChar(0x04) + disambiguation + QChar(0x04) + source;
+}
+
+} // namespace
+
+PoCatalogue::PoCatalogue(const PoFile& file)
+{
+    const bool qtContexts = file.qtContexts();
+    for (const PoEntry& entry : file.entries) {
+        if (entry.fuzzy || entry.source.isEmpty() || entry.translations.isEmpty() ||
+            entry.translations.first().isEmpty())
+            continue;
+        QString context = entry.context;
+        QString disambiguation;
+        if (qtContexts) {
+            // Qt writes "context|disambiguation" into msgctxt.
+            const qsizetype bar = context.indexOf(QLatin1Char('|'));
+            if (bar >= 0) {
+                disambiguation = context.mid(bar + 1);
+                context.truncate(bar);
+            }
+        }
+        const QString& translation = entry.translations.first();
+        m_exact.insert(exactKey(context, disambiguation, entry.source), translation);
+        if (!m_bySource.contains(entry.source))
+            m_bySource.insert(entry.source, translation);
+    }
+}
+
+QString PoCatalogue::findExact(const QString& context, const QString& source,
+                               const QString& disambiguation) const
+{
+    return m_exact.value(exactKey(context, disambiguation, source));
+}
+
+QString PoCatalogue::find(const QString& context, const QString& source, const QString& disambiguation) const
+{
+    const auto exact = m_exact.constFind(exactKey(context, disambiguation, source));
+    if (exact != m_exact.constEnd())
+        return *exact;
+    return m_bySource.value(source);
+}
+
+CatalogueTranslator::CatalogueTranslator(QObject* parent) : QTranslator(parent) {}
+
+bool CatalogueTranslator::loadCatalogue(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const PoFile po = parsePo(file.readAll());
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    m_catalogue = PoCatalogue(po);
+    m_skippedLines = po.skippedLines;
+    m_path = path;
+    return true;
+}
+
+QString CatalogueTranslator::translate(const char* context, const char* sourceText,
+                                       const char* disambiguation, int /*n*/) const
+{
+    if (!sourceText || !*sourceText)
+        return {};
+    return m_catalogue.find(QString::fromUtf8(context), QString::fromUtf8(sourceText),
+                            QString::fromUtf8(disambiguation));
+}
+
+} // namespace i18n
