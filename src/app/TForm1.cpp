@@ -4,6 +4,7 @@
 #include "LivePolling.h"
 #include "Preferences.h"
 #include "ProgramVersion.h"
+#include "ReportController.h"
 #include "SettingsBinding.h"
 #include "TForm2.h"
 #include "TForm3.h"
@@ -12,6 +13,7 @@
 #include "hid/TEasyHID.h"
 #include "protocol/ReplyChecks.h"
 #include "protocol/Requests.h"
+#include "report/TemplateChoice.h"
 #include "ui_TForm1.h"
 
 #include <QCloseEvent>
@@ -77,6 +79,15 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, QWidget* parent)
                             id == SettingId::CB_relias_quelle2 || id == SettingId::CB_relais_funktion2))
             m_outputListsChosen = true;
     });
+    const auto reportLanguage = [this] {
+        const QComboBox* list = ui->Sprachwahl;
+        return report::templateLanguageCode(list->currentIndex() < 0 ? std::nullopt
+                                                                     : std::optional(list->currentText()));
+    };
+    m_report = std::make_unique<ReportController>(m_settings, m_rules, m_log, this,
+                                                  ReportController::Sources{reportLanguage,
+                                                                            [this] { return ConfigFileName; },
+                                                                            [] { return ProgramVersion(); }});
     connectControls();
 
     StartTimer.setInterval(1000);
@@ -103,6 +114,8 @@ void TForm1::connectControls()
 {
     connect(ui->BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
     connect(ui->BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
+    connect(ui->BtnDrucken, &QPushButton::clicked, this, &TForm1::BtnDruckenClick);
+    connect(ui->BtnReportEdit, &QPushButton::clicked, this, &TForm1::BtnReportEditClick);
     connect(ui->BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);
     connect(ui->BtnClear, &QPushButton::clicked, this, &TForm1::BtnClearClick);
     connect(ui->BtnGetVersion, &QPushButton::clicked, this, &TForm1::BtnGetVersionClick);
@@ -286,6 +299,16 @@ void TForm1::BtnSchreibenClick()
 {
     if (m_transfer)
         m_transfer->BtnSchreibenClick();
+}
+
+void TForm1::BtnDruckenClick()
+{
+    m_report->BtnDruckenClick();
+}
+
+void TForm1::BtnReportEditClick()
+{
+    m_report->BtnReportEditClick();
 }
 
 void TForm1::BtnLogClick()

@@ -24,6 +24,7 @@ class HidBackend;
 }
 class ConfigTransfer;
 class LivePolling;
+class ReportController;
 class SettingsBinding;
 class TEasyHID;
 class QLabel;
@@ -47,6 +48,7 @@ public:
     TEasyHID& easyHid() { return *EasyHID1; }
     LivePolling& polling() { return *m_polling; }
     ConfigTransfer* transfer() { return m_transfer.get(); }
+    ReportController& reportController() { return *m_report; }
     TForm2* form2() const { return Form2; }
     TForm3* form3() const { return Form3; }
     TForm5* form5() const { return Form5; }
@@ -72,6 +74,8 @@ public:
     void EasyHID1RecvData(const unsigned char* bytes, qint64 length);
     void BtnLesenClick();
     void BtnSchreibenClick();
+    void BtnDruckenClick();
+    void BtnReportEditClick();
     void BtnLogClick();
     void BtnClearClick();
     void BtnGetVersionClick();
@@ -100,6 +104,7 @@ private:
     std::unique_ptr<TEasyHID> EasyHID1;
     std::unique_ptr<LivePolling> m_polling;
     std::unique_ptr<ConfigTransfer> m_transfer;
+    std::unique_ptr<ReportController> m_report;
     std::array<QLabel*, 4> m_statusPanels{};
     QTimer StartTimer;
     QPointer<TForm2> Form2;

@@ -286,7 +286,10 @@ void ReportDesignerWindow::insertTable(int rows, int columns)
     format.setCellSpacing(0);
     format.setCellPadding(4);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    ui->editor->textCursor().insertTable(rows, columns, format);
+    QTextCursor cursor = ui->editor->textCursor();
+    const QTextTable* table = cursor.insertTable(rows, columns, format);
+    // Typing goes on in the new table's first cell.
+    ui->editor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
 }
 
 void ReportDesignerWindow::askForTable()

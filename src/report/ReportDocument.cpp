@@ -55,7 +55,8 @@ void setUpForPrinting(QTextDocument& document)
     document.documentLayout()->setPaintDevice(layoutDevice());
 }
 
-std::unique_ptr<QTextDocument> templateDocument(const ReportTemplate& reportTemplate, const QString& baseFolder)
+std::unique_ptr<QTextDocument> templateDocument(const ReportTemplate& reportTemplate,
+                                                const QString& baseFolder)
 {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
@@ -71,8 +72,8 @@ void fillFields(QTextDocument& document, const VariableCallback& value)
     QList<Replacement> replacements;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (const TemplateToken& token : findTokens(block.text())) {
-            const QString text =
-                token.kind == TemplateToken::Kind::Field ? asInlineText(value(token.name)) : QStringLiteral("[");
+            const QString text = token.kind == TemplateToken::Kind::Field ? asInlineText(value(token.name))
+                                                                          : QStringLiteral("[");
             replacements.append({block.position() + int(token.start), int(token.length), text});
         }
     }
@@ -87,8 +88,8 @@ void fillFields(QTextDocument& document, const VariableCallback& value)
     }
 }
 
-std::unique_ptr<QTextDocument> prepareReport(const ReportTemplate& reportTemplate, const VariableCallback& value,
-                                             const QString& baseFolder)
+std::unique_ptr<QTextDocument> prepareReport(const ReportTemplate& reportTemplate,
+                                             const VariableCallback& value, const QString& baseFolder)
 {
     std::unique_ptr<QTextDocument> document = templateDocument(reportTemplate, baseFolder);
     fillFields(*document, value);

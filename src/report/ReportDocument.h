@@ -31,8 +31,8 @@ std::unique_ptr<QTextDocument> templateDocument(const ReportTemplate& reportTemp
 
 // The report: the template with each field replaced by the text `value` gives
 // for its name. `value` is called once per field, in reading order.
-std::unique_ptr<QTextDocument> prepareReport(const ReportTemplate& reportTemplate, const VariableCallback& value,
-                                             const QString& baseFolder = {});
+std::unique_ptr<QTextDocument> prepareReport(const ReportTemplate& reportTemplate,
+                                             const VariableCallback& value, const QString& baseFolder = {});
 
 // Fills the fields of a document in place.
 void fillFields(QTextDocument& document, const VariableCallback& value);

@@ -19,6 +19,16 @@ ReportEngine::~ReportEngine()
     delete m_designer;
 }
 
+ReportPreviewWindow* ReportEngine::previewWindow() const
+{
+    return m_preview;
+}
+
+ReportDesignerWindow* ReportEngine::designerWindow() const
+{
+    return m_designer;
+}
+
 ReportEngine::LoadResult ReportEngine::loadFromFile(const QString& path)
 {
     m_path = path;
@@ -28,8 +38,8 @@ ReportEngine::LoadResult ReportEngine::loadFromFile(const QString& path)
     m_loaded = loaded.has_value();
     if (m_loaded)
         m_template = std::move(*loaded);
-    m_loadResult = m_loaded ? LoadResult::Loaded
-                            : (QFileInfo::exists(path) ? LoadResult::Damaged : LoadResult::Missing);
+    m_loadResult =
+        m_loaded ? LoadResult::Loaded : (QFileInfo::exists(path) ? LoadResult::Damaged : LoadResult::Missing);
     return m_loadResult;
 }
 
@@ -42,8 +52,8 @@ std::unique_ptr<QTextDocument> ReportEngine::prepareReport() const
 {
     if (!m_loaded)
         return nullptr;
-    return report::prepareReport(m_template, m_value ? m_value : [](const QString&) { return QString(); },
-                                 baseFolder());
+    return report::prepareReport(
+        m_template, m_value ? m_value : [](const QString&) { return QString(); }, baseFolder());
 }
 
 ReportPreviewWindow* ReportEngine::preview(QWidget* parent, QPointer<ReportPreviewWindow>& slot)
@@ -62,9 +72,10 @@ void ReportEngine::showPrepared(const ReportTemplate& reportTemplate, const QStr
                                 QPointer<ReportPreviewWindow>& slot, const QString& title)
 {
     ReportPreviewWindow* window = preview(parent, slot);
-    window->setReport(report::prepareReport(reportTemplate,
-                                            m_value ? m_value : [](const QString&) { return QString(); }, folder),
-                      title);
+    window->setReport(
+        report::prepareReport(
+            reportTemplate, m_value ? m_value : [](const QString&) { return QString(); }, folder),
+        title);
     window->show();
     window->raise();
     window->activateWindow();

@@ -54,8 +54,8 @@ public:
     // Prepares the loaded template and writes it as plain text.
     bool exportToText(const QString& path);
 
-    ReportPreviewWindow* previewWindow() const { return m_preview; }
-    ReportDesignerWindow* designerWindow() const { return m_designer; }
+    ReportPreviewWindow* previewWindow() const;
+    ReportDesignerWindow* designerWindow() const;
 
 signals:
     void templateSaved(const QString& path);

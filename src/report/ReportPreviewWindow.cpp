@@ -139,8 +139,8 @@ void ReportPreviewWindow::print()
     // The marks of a search belong to the screen only.
     if (printDocument(*m_document, m_printer))
         return;
-    const QString target = m_printer.outputFileName().isEmpty() ? m_printer.printerName()
-                                                                 : m_printer.outputFileName();
+    const QString target =
+        m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName();
     const QString text = tr("Der Bericht konnte nicht gedruckt werden (%1).").arg(target);
     if (m_message)
         m_message(text);

@@ -35,7 +35,8 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QByteArray& bytes, QSt
         text.remove(0, 1);
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
     const QString header = (lineEnd < 0 ? text : text.left(lineEnd)).trimmed();
-    static const QRegularExpression pattern(QStringLiteral("^<!--\\s*ksd-devo report template\\s+(\\d{1,6})\\s*-->$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^<!--\\s*ksd-devo report template\\s+(\\d{1,6})\\s*-->$"));
     const QRegularExpressionMatch match = pattern.match(header);
     if (!match.hasMatch()) {
         if (reason)
@@ -65,7 +66,8 @@ std::optional<ReportTemplate> ReportTemplate::read(const QString& path, QString*
         return fail(tr("Die Berichtsvorlage „%1“ kann nicht gelesen werden: %2")
                         .arg(shownName(path), file.errorString()));
     if (file.size() > MaxFileSize)
-        return fail(tr("Die Berichtsvorlage „%1“ ist beschädigt: die Datei ist zu groß.").arg(shownName(path)));
+        return fail(
+            tr("Die Berichtsvorlage „%1“ ist beschädigt: die Datei ist zu groß.").arg(shownName(path)));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(tr("Die Berichtsvorlage „%1“ kann nicht gelesen werden: %2")

@@ -47,7 +47,7 @@ const QStringList& ReportVariables::names()
 QString ReportVariables::unit(int output) const
 {
     return m_settings.index(config::outputIds(output).source) == 0 ? m_rules.rangeUnit()
-                                                                    : QStringLiteral("°C");
+                                                                   : QStringLiteral("°C");
 }
 
 QString ReportVariables::outputValue(int output, const QString& field) const
