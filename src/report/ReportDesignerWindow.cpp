@@ -1,23 +1,19 @@
 #include "report/ReportDesignerWindow.h"
 
 #include "common/NumberFormat.h"
+#include "report/DesignerTables.h"
 #include "report/FieldHighlighter.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPages.h"
 #include "ui_ReportDesignerWindow.h"
 
 #include <QCloseEvent>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
-#include <QFormLayout>
-#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextTable>
 
 namespace report {
 
@@ -126,39 +122,18 @@ void ReportDesignerWindow::connectActions()
     connect(ui->actionAlignCenter, &QAction::triggered, this, [this] { setAlignment(Qt::AlignHCenter); });
     connect(ui->actionAlignRight, &QAction::triggered, this, [this] { setAlignment(Qt::AlignRight); });
 
-    connect(ui->actionInsertTable, &QAction::triggered, this, &ReportDesignerWindow::askForTable);
-    connect(ui->actionInsertRow, &QAction::triggered, this, [this] {
-        QTextCursor cursor = ui->editor->textCursor();
-        if (QTextTable* table = cursor.currentTable())
-            table->insertRows(table->cellAt(cursor).row() + 1, 1);
+    connect(ui->actionInsertTable, &QAction::triggered, this, [this] {
+        if (const std::optional<QSize> size = askTableSize(this))
+            insertTable(size->height(), size->width());
     });
-    connect(ui->actionInsertColumn, &QAction::triggered, this, [this] {
-        QTextCursor cursor = ui->editor->textCursor();
-        if (QTextTable* table = cursor.currentTable())
-            table->insertColumns(table->cellAt(cursor).column() + 1, 1);
-    });
-    connect(ui->actionRemoveRow, &QAction::triggered, this, [this] {
-        QTextCursor cursor = ui->editor->textCursor();
-        if (QTextTable* table = cursor.currentTable())
-            table->removeRows(table->cellAt(cursor).row(), 1);
-    });
-    connect(ui->actionRemoveColumn, &QAction::triggered, this, [this] {
-        QTextCursor cursor = ui->editor->textCursor();
-        if (QTextTable* table = cursor.currentTable())
-            table->removeColumns(table->cellAt(cursor).column(), 1);
-    });
-    connect(ui->actionMergeCells, &QAction::triggered, this, [this] {
-        QTextCursor cursor = ui->editor->textCursor();
-        if (QTextTable* table = cursor.currentTable())
-            table->mergeCells(cursor);
-    });
-    connect(ui->actionSplitCell, &QAction::triggered, this, [this] {
-        QTextCursor cursor = ui->editor->textCursor();
-        if (QTextTable* table = cursor.currentTable()) {
-            const QTextTableCell cell = table->cellAt(cursor);
-            table->splitCell(cell.row(), cell.column(), 1, 1);
-        }
-    });
+    const std::pair<QAction*, TableEdit> tableEdits[]{
+        {ui->actionInsertRow, TableEdit::InsertRow},   {ui->actionInsertColumn, TableEdit::InsertColumn},
+        {ui->actionRemoveRow, TableEdit::RemoveRow},   {ui->actionRemoveColumn, TableEdit::RemoveColumn},
+        {ui->actionMergeCells, TableEdit::MergeCells}, {ui->actionSplitCell, TableEdit::SplitCell},
+    };
+    for (const auto& [action, change] : tableEdits)
+        connect(action, &QAction::triggered, this,
+                [this, change = change] { editTable(*ui->editor, change); });
 
     connect(ui->fieldList, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { insertField(item->text()); });
@@ -278,39 +253,7 @@ void ReportDesignerWindow::insertField(const QString& name)
 
 void ReportDesignerWindow::insertTable(int rows, int columns)
 {
-    QTextTableFormat format;
-    format.setBorder(0.5);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderBrush(QColor(150, 150, 150));
-    format.setBorderCollapse(true);
-    format.setCellSpacing(0);
-    format.setCellPadding(4);
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QTextCursor cursor = ui->editor->textCursor();
-    const QTextTable* table = cursor.insertTable(rows, columns, format);
-    // Typing goes on in the new table's first cell.
-    ui->editor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
-}
-
-void ReportDesignerWindow::askForTable()
-{
-    QDialog dialog(this);
-    dialog.setWindowTitle(tr("Tabelle einfügen"));
-    auto* form = new QFormLayout(&dialog);
-    auto* rows = new QSpinBox(&dialog);
-    rows->setRange(1, 100);
-    rows->setValue(3);
-    auto* columns = new QSpinBox(&dialog);
-    columns->setRange(1, 20);
-    columns->setValue(2);
-    form->addRow(tr("Zeilen:"), rows);
-    form->addRow(tr("Spalten:"), columns);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() == QDialog::Accepted)
-        insertTable(rows->value(), columns->value());
+    report::insertTable(*ui->editor, rows, columns);
 }
 
 void ReportDesignerWindow::mergeFormat(const QTextCharFormat& format)

@@ -75,7 +75,6 @@ private:
     void setAlignment(Qt::Alignment alignment);
     void showCurrentFormat();
     void showTableActions();
-    void askForTable();
     void saveAsFromDialog();
     void retranslate();
     void showMessage(const QString& text);

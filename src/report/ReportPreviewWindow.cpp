@@ -137,7 +137,11 @@ void ReportPreviewWindow::print()
     if (!m_document || !m_chooser(m_printer, this))
         return;
     // The marks of a search belong to the screen only.
-    if (printDocument(*m_document, m_printer))
+    const bool printed = printDocument(*m_document, m_printer);
+    // The dialog may have chosen other paper; the preview shows the report on it.
+    paginate(*m_document, m_printer.pageLayout());
+    m_preview->updatePreview();
+    if (printed)
         return;
     const QString target =
         m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName();

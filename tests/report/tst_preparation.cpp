@@ -8,6 +8,7 @@
 #include "report/TemplateFields.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -102,6 +103,28 @@ private slots:
         QVERIFY(!cursor.isNull());
         QVERIFY(cursor.charFormat().fontWeight() != QFont::Bold);
         QCOMPARE(document->blockCount(), 1);
+    }
+
+    void unknownFieldPrintsItsName()
+    {
+        ReportFixture f;
+        const report::ReportTemplate source(QStringLiteral("<p>[gereat] / [Gereat]</p>"));
+        const std::unique_ptr<QTextDocument> document = report::prepareReport(source, f.callback());
+        QCOMPARE(document->toPlainText(), QStringLiteral("Var n/f:\"gereat\" / KSD-2x OK"));
+    }
+
+    void imagesBesideTheTemplate()
+    {
+        QTemporaryDir dir;
+        QImage logo(8, 4, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        QVERIFY(logo.save(dir.filePath(QStringLiteral("logo.png"))));
+        const report::ReportTemplate source(QStringLiteral("<p><img src=\"logo.png\"/></p>"));
+        const std::unique_ptr<QTextDocument> document = report::prepareReport(
+            source, [](const QString&) { return QString(); }, dir.path());
+        const QVariant image =
+            document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")));
+        QCOMPARE(image.value<QImage>().size(), QSize(8, 4));
     }
 
     void lineBreakInAValueStaysInItsCell()

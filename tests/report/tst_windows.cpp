@@ -194,6 +194,17 @@ private slots:
         QVERIFY(engine.previewWindow()->report()->toPlainText().contains(QStringLiteral("<MBAW>")));
         QVERIFY(engine.exportToText(dir.filePath(QStringLiteral("x.txt"))));
         QCOMPARE(messages.size(), 3);
+
+        // The designer's preview shows the edits before they are saved.
+        QVERIFY(engine.designReport());
+        report::ReportDesignerWindow* designer = engine.designerWindow();
+        designer->editor()->moveCursor(QTextCursor::End);
+        designer->insertField(QStringLiteral("RefTemp"));
+        designer->findChild<QAction*>(QStringLiteral("actionPreview"))->trigger();
+        const auto* preview = designer->findChild<report::ReportPreviewWindow*>();
+        QVERIFY(preview);
+        QVERIFY(preview->report()->toPlainText().contains(QStringLiteral("<MBAW><RefTemp>")));
+        QVERIFY(designer->isModified());
     }
 
     // A language switch retranslates the fixed texts and keeps those that show
