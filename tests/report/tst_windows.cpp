@@ -115,6 +115,14 @@ private slots:
         designer.insertTable(2, 2);
         designer.insertField(QStringLiteral("ZK Abgl"));
         QVERIFY(designer.isModified());
+        designer.findChild<QAction*>(QStringLiteral("actionInsertRow"))->trigger();
+        const QTextTable* inserted = designer.editor()->textCursor().currentTable();
+        QVERIFY(inserted);
+        designer.editor()->setTextCursor(inserted->cellAt(0, 1).firstCursorPosition());
+        designer.findChild<QAction*>(QStringLiteral("actionRemoveColumn"))->trigger();
+        QTextCursor kopf = designer.editor()->document()->find(QStringLiteral("Kopf"));
+        designer.editor()->setTextCursor(kopf);
+        designer.findChild<QAction*>(QStringLiteral("actionBold"))->trigger();
         QVERIFY(designer.isWindowModified());
 
         QSignalSpy saved(&designer, &report::ReportDesignerWindow::saved);
@@ -127,7 +135,11 @@ private slots:
         QVERIFY2(read, qPrintable(error));
         const std::unique_ptr<QTextDocument> document = report::templateDocument(*read);
         QVERIFY(document->toPlainText().contains(QStringLiteral("[ZK Abgl]")));
-        QVERIFY(QTextCursor(document->find(QStringLiteral("[ZK Abgl]"))).currentTable() != nullptr);
+        const QTextTable* table = document->find(QStringLiteral("[ZK Abgl]")).currentTable();
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 3);
+        QCOMPARE(table->columns(), 1);
+        QCOMPARE(document->find(QStringLiteral("Kopf")).charFormat().fontWeight(), int(QFont::Bold));
     }
 
     // A save that fails keeps the edits and says why; closing then asks.
