@@ -12,15 +12,32 @@ packages=(
   libgl-dev
   xvfb xauth
 )
+# Used when present: pdftotext lets the report tests read back the PDF they print.
+optional_packages=(
+  poppler-utils
+)
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
+done
+optional_missing=()
+for p in "${optional_packages[@]}"; do
+  installed "$p" || optional_missing+=("$p")
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  if [ ${#optional_missing[@]} -gt 0 ]; then
+    echo "Optional, for fuller tests: apt-get install -y ${optional_missing[*]}" >&2
+  fi
+  exit 0
+fi
+# Whoever installs the required packages gets the optional ones with them.
+missing+=("${optional_missing[@]}")
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages: ${missing[*]}" >&2

@@ -7,6 +7,7 @@
 #include "Preferences.h"
 #include "ProgramVersion.h"
 #include "RangePanels.h"
+#include "ReportController.h"
 #include "SendRequest.h"
 #include "SettingsBinding.h"
 #include "TForm2.h"
@@ -16,6 +17,7 @@
 #include "hid/TEasyHID.h"
 #include "protocol/ReplyChecks.h"
 #include "protocol/Requests.h"
+#include "report/TemplateChoice.h"
 #include "ui_TForm1.h"
 
 #include <QCloseEvent>
@@ -54,6 +56,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
         std::make_unique<DialogPrompts>(this));
     m_configFile->acceptDrops(this);
     createLanguageController();
+    createReportController();
     connectControls();
 
     StartTimer->setInterval(StartTimerMs);
@@ -118,6 +121,19 @@ void TForm1::createLanguageController()
         m_liveTexts.keep(label);
 }
 
+void TForm1::createReportController()
+{
+    const auto reportLanguage = [this] {
+        const QComboBox* list = ui->Sprachwahl;
+        return report::templateLanguageCode(list->currentIndex() < 0 ? std::nullopt
+                                                                     : std::optional(list->currentText()));
+    };
+    m_report = std::make_unique<ReportController>(
+        m_settings, m_rules, m_log, this,
+        ReportController::Sources{reportLanguage, [this] { return configFileName(); },
+                                  [] { return ProgramVersion(); }});
+}
+
 void TForm1::createSettingsEvents()
 {
     config::SettingsHooks hooks;
@@ -143,6 +159,8 @@ void TForm1::connectControls()
 {
     connect(ui->BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
     connect(ui->BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
+    connect(ui->BtnDrucken, &QPushButton::clicked, this, &TForm1::BtnDruckenClick);
+    connect(ui->BtnReportEdit, &QPushButton::clicked, this, &TForm1::BtnReportEditClick);
     connect(ui->BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);
     connect(ui->BtnClear, &QPushButton::clicked, this, &TForm1::BtnClearClick);
     connect(ui->BtnGetVersion, &QPushButton::clicked, this, &TForm1::BtnGetVersionClick);
@@ -357,6 +375,16 @@ void TForm1::BtnSchreibenClick()
 {
     if (m_transfer)
         m_transfer->BtnSchreibenClick();
+}
+
+void TForm1::BtnDruckenClick()
+{
+    m_report->BtnDruckenClick();
+}
+
+void TForm1::BtnReportEditClick()
+{
+    m_report->BtnReportEditClick();
 }
 
 void TForm1::BtnLogClick()

@@ -29,6 +29,7 @@ class ConfigTransfer;
 class LanguageController;
 class LivePolling;
 class RangePanels;
+class ReportController;
 class SettingsBinding;
 class TEasyHID;
 class QLabel;
@@ -65,6 +66,7 @@ public:
     RangePanels& rangePanels() { return *m_rangePanels; }
     ConfigTransfer* transfer() { return m_transfer.get(); }
     LanguageController& language() { return *m_language; }
+    ReportController& reportController() { return *m_report; }
     TForm2* form2() const { return Form2; }
     TForm3* form3() const { return Form3; }
     TForm5* form5() const { return Form5; }
@@ -93,6 +95,8 @@ public:
     void EasyHID1RecvData(const unsigned char* bytes, qint64 length);
     void BtnLesenClick();
     void BtnSchreibenClick();
+    void BtnDruckenClick();
+    void BtnReportEditClick();
     void BtnLogClick();
     void BtnClearClick();
     void BtnGetVersionClick();
@@ -117,6 +121,7 @@ private:
     void createLivePolling();
     void createSettingsEvents();
     void createLanguageController();
+    void createReportController();
     void setCaptionAndVersion();
     void showUsbStatus();
     void retranslate();
@@ -137,6 +142,7 @@ private:
     std::unique_ptr<ConfigFileController> m_configFile;
     std::unique_ptr<LanguageController> m_language;
     StateTexts m_liveTexts;
+    std::unique_ptr<ReportController> m_report;
     std::array<QLabel*, 4> m_statusPanels{};
     std::unique_ptr<timing::Timer> StartTimer;
     QPointer<TForm2> Form2;

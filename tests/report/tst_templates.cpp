@@ -1,0 +1,141 @@
+// Template files: what is read as a template, what is refused as damaged and
+// with which message, saving, and the shipped templates.
+#include "ReportFixture.h"
+#include "TestRegistry.h"
+#include "report/PlainTextExport.h"
+#include "report/ReportPages.h"
+#include "report/ReportTemplate.h"
+#include "report/TemplateFields.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+using report::ReportTemplate;
+
+class TestTemplateFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("html"); // null when refused
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("template") << templateBytes(QStringLiteral("<p>[MBAW]</p>")) << "<p>[MBAW]</p>"
+                                  << "";
+        QTest::newRow("header only") << QByteArray("<!-- ksd-devo report template 1 -->") << ""
+                                     << "";
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF") + templateBytes(QStringLiteral("<p>x</p>")) << "<p>x</p>"
+            << "";
+        QTest::newRow("blanks in the header")
+            << QByteArray("<!--ksd-devo report template   1-->\r\n<p>x</p>") << "<p>x</p>"
+            << "";
+        QTest::newRow("plain HTML") << QByteArray("<html><body>[MBAW]</body></html>") << QString()
+                                    << "Kennzeile";
+        QTest::newRow("empty file") << QByteArray() << QString() << "Kennzeile";
+        QTest::newRow("XML of another program")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!-- ksd-devo report template 1 -->\n") << QString()
+            << "Kennzeile";
+        QTest::newRow("later format")
+            << QByteArray("<!-- ksd-devo report template 2 -->\n<p>x</p>") << QString() << "Vorlagenformat 2";
+        QTest::newRow("not UTF-8") << templateBytes(QStringLiteral("<p>")) + QByteArray("\xFF\xFE\x80")
+                                   << QString() << "UTF-8";
+        QTest::newRow("NUL byte") << templateBytes(QStringLiteral("<p>")) + QByteArray(1, '\0') << QString()
+                                  << "UTF-8";
+    }
+    void parse()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, html);
+        QFETCH(QString, reason);
+        QString why;
+        const std::optional<ReportTemplate> parsed = ReportTemplate::parse(bytes, &why);
+        QCOMPARE(parsed.has_value(), !html.isNull());
+        if (parsed)
+            QCOMPARE(parsed->html().trimmed(), html);
+        else
+            QVERIFY2(why.contains(reason), qPrintable(why));
+    }
+
+    void readFailuresNameTheFile()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("devo_de.lrf"));
+        QString error;
+        QVERIFY(!ReportTemplate::read(missing, &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(missing)) &&
+                     error.contains(QStringLiteral("nicht gefunden")),
+                 qPrintable(error));
+
+        const QString damaged = dir.filePath(QStringLiteral("alt.lrf"));
+        QVERIFY(writeFile(damaged, QByteArray("<?xml version=\"1.0\"?><Report><Page/></Report>")));
+        QVERIFY(!ReportTemplate::read(damaged, &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(damaged)) &&
+                     error.contains(QStringLiteral("beschädigt")),
+                 qPrintable(error));
+
+        QFile huge(dir.filePath(QStringLiteral("huge.lrf")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(ReportTemplate::MaxFileSize + 1));
+        huge.close();
+        QVERIFY(!ReportTemplate::read(huge.fileName(), &error));
+        QVERIFY2(error.contains(QStringLiteral("zu groß")), qPrintable(error));
+
+        QVERIFY(!ReportTemplate::read(dir.path(), &error)); // a folder
+        QVERIFY2(error.contains(QDir::toNativeSeparators(dir.path())), qPrintable(error));
+    }
+
+    void writeAndReadBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("devo_de.lrf"));
+        const ReportTemplate written(QStringLiteral("<p>Prüfung [ZK Abgl] – ok</p>"));
+        QString error;
+        QVERIFY2(written.write(path, &error), qPrintable(error));
+        const std::optional<ReportTemplate> read = ReportTemplate::read(path, &error);
+        QVERIFY2(read, qPrintable(error));
+        QCOMPARE(read->html(), written.html());
+
+        const QString unwritable = dir.filePath(QStringLiteral("fehlt/devo_de.lrf"));
+        QVERIFY(!written.write(unwritable, &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(unwritable)), qPrintable(error));
+    }
+
+    // Every shipped template reads, names every variable and nothing else, and
+    // fills exactly one A4 page with the start-up settings.
+    void shippedTemplates_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("German") << "de";
+        QTest::newRow("English") << "en";
+    }
+    void shippedTemplates()
+    {
+        QFETCH(QString, code);
+        QString error;
+        const std::optional<ReportTemplate> shipped = ReportTemplate::read(shippedTemplate(code), &error);
+        QVERIFY2(shipped, qPrintable(error));
+
+        QStringList fields;
+        const std::unique_ptr<QTextDocument> document = report::templateDocument(*shipped);
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            for (const report::TemplateToken& token : report::findTokens(block.text()))
+                fields << token.name;
+        fields.removeDuplicates();
+        QStringList expected = report::ReportVariables::names();
+        std::sort(fields.begin(), fields.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(fields, expected);
+
+        ReportFixture f;
+        f.fileName = QStringLiteral("/home/service/Anlagen/Kühlturm Nord, Becken 3 (Zulauf).vek");
+        const std::unique_ptr<QTextDocument> prepared = report::prepareReport(*shipped, f.callback());
+        QCOMPARE(report::paginate(*prepared, report::defaultPageLayout()), 1);
+        QVERIFY(!report::PlainTextExport::toText(*prepared).contains(QStringLiteral("Var n/f")));
+    }
+};
+
+KSD_REGISTER_TEST(TestTemplateFiles);
+#include "tst_templates.moc"
