@@ -63,6 +63,7 @@ public:
     int manufacturerString(hid::HidDevice*, wchar_t* buffer, std::size_t) override { return (buffer[0] = 0); }
     int productString(hid::HidDevice*, wchar_t* buffer, std::size_t) override { return (buffer[0] = 0); }
     void close(hid::HidDevice*) override {}
+    std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t, std::uint16_t) override { return {}; }
 
     std::vector<Clock::time_point> stamps() const
     {

@@ -5,11 +5,23 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace hid {
 
 // Opaque device handle of a backend (hidapi's hid_device for the real one).
 struct HidDevice;
+
+// One HID device as the system lists it, whether or not it can be opened.
+struct HidDeviceInfo {
+    QString path; // the system's name for it (a hidraw node on Linux)
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    QString manufacturer;
+    QString product;
+    QString serialNumber;
+    int interfaceNumber = -1;
+};
 
 class HidBackend {
 public:
@@ -36,6 +48,10 @@ public:
 
     // hid_close: the handle is not used afterwards.
     virtual void close(HidDevice* device) = 0;
+
+    // hid_enumerate: the devices with these identifiers, 0 for either matching
+    // any; listing needs no rights on the devices themselves.
+    virtual std::vector<HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) = 0;
 
     // Why the last open() returned nullptr although a matching device is present
     // (for example no permission on the device node); empty when no such device

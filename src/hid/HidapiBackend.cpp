@@ -114,6 +114,26 @@ void HidapiBackend::close(HidDevice* device)
     hid_close(native(device));
 }
 
+std::vector<HidDeviceInfo> HidapiBackend::enumerate(std::uint16_t vendorId, std::uint16_t productId)
+{
+    std::vector<HidDeviceInfo> devices;
+    hid_device_info* first = hid_enumerate(vendorId, productId);
+    for (const hid_device_info* d = first; d; d = d->next) {
+        HidDeviceInfo info;
+        info.path = QString::fromLocal8Bit(d->path ? d->path : "");
+        info.vendorId = d->vendor_id;
+        info.productId = d->product_id;
+        info.manufacturer =
+            d->manufacturer_string ? QString::fromWCharArray(d->manufacturer_string) : QString();
+        info.product = d->product_string ? QString::fromWCharArray(d->product_string) : QString();
+        info.serialNumber = d->serial_number ? QString::fromWCharArray(d->serial_number) : QString();
+        info.interfaceNumber = d->interface_number;
+        devices.push_back(std::move(info));
+    }
+    hid_free_enumeration(first);
+    return devices;
+}
+
 QString HidapiBackend::openFailureReason()
 {
     std::lock_guard lock(reasonMutex_);

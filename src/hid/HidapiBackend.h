@@ -20,6 +20,7 @@ public:
     int manufacturerString(HidDevice* device, wchar_t* buffer, std::size_t maxLength) override;
     int productString(HidDevice* device, wchar_t* buffer, std::size_t maxLength) override;
     void close(HidDevice* device) override;
+    std::vector<HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
     QString openFailureReason() override;
 
     // Whether the hidapi this was built against lets a write overlap a read.

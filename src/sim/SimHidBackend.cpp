@@ -188,4 +188,20 @@ qint64 SimHidBackend::sinceStartMs() const
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start).count();
 }
 
+std::vector<hid::HidDeviceInfo> SimHidBackend::enumerate(std::uint16_t vendorId, std::uint16_t productId)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_plugged || (vendorId != 0 && vendorId != m_vendorId) ||
+        (productId != 0 && productId != m_productId))
+        return {};
+    hid::HidDeviceInfo info;
+    info.path = devicePath();
+    info.vendorId = m_vendorId;
+    info.productId = m_productId;
+    info.manufacturer = manufacturer();
+    info.product = product();
+    info.interfaceNumber = 0;
+    return {info};
+}
+
 } // namespace sim

@@ -33,6 +33,11 @@ public:
     int manufacturerString(hid::HidDevice* device, wchar_t* buffer, std::size_t maxLength) override;
     int productString(hid::HidDevice* device, wchar_t* buffer, std::size_t maxLength) override;
     void close(hid::HidDevice* device) override;
+    // The virtual transmitter while it is plugged in; nothing else.
+    std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
+
+    // The name the virtual transmitter is listed under.
+    static QString devicePath() { return QStringLiteral("virtuell:ksd-2x-devo"); }
 
     // Unplugging fails every open handle (reads and writes return -1, a blocked
     // read wakes at once) and drops undelivered replies; open() finds nothing

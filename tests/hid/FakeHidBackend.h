@@ -56,6 +56,7 @@ public:
     int productString(hid::HidDevice* device, wchar_t* buffer, std::size_t maxLength) override;
     void close(hid::HidDevice* device) override;
     QString openFailureReason() override;
+    std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t, std::uint16_t) override { return {}; }
 
 private:
     struct Handle {

@@ -244,6 +244,19 @@ private slots:
         QVERIFY(!backend.setTraceFile(path, &error));
         QVERIFY2(error.contains(path), qPrintable(error));
     }
+
+    // Listed exactly while plugged in, by its own identifiers or any (0).
+    void enumerationFollowsThePlug()
+    {
+        SimHidBackend backend;
+        QCOMPARE(backend.enumerate(0, 0).size(), std::size_t(1));
+        const hid::HidDeviceInfo info = backend.enumerate(kVid, kPid).front();
+        QCOMPARE(info.product, SimHidBackend::product());
+        QCOMPARE(info.path, SimHidBackend::devicePath());
+        QVERIFY(backend.enumerate(kVid, kPid + 1).empty());
+        backend.setPlugged(false);
+        QVERIFY(backend.enumerate(0, 0).empty());
+    }
 };
 
 KSD_REGISTER_TEST(TestSimHidBackend);
