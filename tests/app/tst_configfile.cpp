@@ -4,9 +4,9 @@
 #include "AppFixture.h"
 #include "AppOptions.h"
 #include "ConfigFileController.h"
-#include "ProgramVersion.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
+#include "common/ProgramVersion.h"
 
 #include <QAbstractButton>
 #include <QAction>
