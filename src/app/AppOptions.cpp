@@ -8,13 +8,10 @@ namespace {
 
 bool readId(const QString& text, quint16* id)
 {
-    bool ok = false;
-    const uint value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toUInt(&ok, 16)
-                                                                                 : text.toUInt(&ok, 16);
-    if (!ok || value > 0xFFFF)
-        return false;
-    *id = static_cast<quint16>(value);
-    return true;
+    const std::optional<quint16> value = parseUsbId(text);
+    if (value)
+        *id = *value;
+    return value.has_value();
 }
 
 } // namespace

@@ -71,8 +71,13 @@ std::optional<FaultChoice> faultFromName(const QString& text)
 }
 
 std::unique_ptr<hid::HidBackend> createBackend(const SimulationOptions& options, TUSBSettings ids,
-                                               QString* error)
+                                               QString* error, BackendProblem* problem)
 {
+    const auto refuse = [problem](BackendProblem why) {
+        if (problem)
+            *problem = why;
+        return nullptr;
+    };
     if (!options.simulate)
         return std::make_unique<hid::HidapiBackend>();
 
@@ -81,13 +86,13 @@ std::unique_ptr<hid::HidBackend> createBackend(const SimulationOptions& options,
         if (error)
             *error = QCoreApplication::translate("sim", "Unbekannter Fehlerfall „%1“; bekannt sind: %2")
                          .arg(options.fault, faultNames().join(QStringLiteral(", ")));
-        return nullptr;
+        return refuse(BackendProblem::UnknownFault);
     }
     auto backend = std::make_unique<SimHidBackend>(nullptr, ids);
     if (!options.statePath.isEmpty() && !backend->setStateFile(options.statePath, error))
-        return nullptr;
+        return refuse(BackendProblem::StateFile);
     if (!options.tracePath.isEmpty() && !backend->setTraceFile(options.tracePath, error))
-        return nullptr;
+        return refuse(BackendProblem::TraceFile);
     if (fault) {
         backend->setFault(fault->fault, fault->delayMs);
         backend->setPlugged(!fault->unplugged);

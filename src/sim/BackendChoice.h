@@ -30,9 +30,16 @@ struct FaultChoice {
 std::optional<FaultChoice> faultFromName(const QString& name);
 QStringList faultNames();
 
-// nullptr, with the reason in `error`, when a file of the simulation cannot be
-// used or the fault is not known.
+enum class BackendProblem {
+    None,
+    UnknownFault,
+    StateFile, // damaged or unreadable
+    TraceFile, // cannot be opened
+};
+
+// nullptr, with the reason in `error` and `problem`, when a file of the
+// simulation cannot be used or the fault is not known.
 std::unique_ptr<hid::HidBackend> createBackend(const SimulationOptions& options, TUSBSettings ids,
-                                               QString* error);
+                                               QString* error, BackendProblem* problem = nullptr);
 
 } // namespace sim
