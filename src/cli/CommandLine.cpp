@@ -173,7 +173,9 @@ QStringList exitCodeLines()
     };
     QStringList lines;
     for (const auto& [code, text] : codes)
-        lines << wrapped(QStringLiteral("  %1  ").arg(static_cast<int>(code)), text);
+        lines << wrapped(QStringLiteral("  ") + numfmt::formatInteger(static_cast<int>(code)) +
+                             QStringLiteral("  "),
+                         text);
     return lines;
 }
 

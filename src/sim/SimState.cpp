@@ -1,6 +1,7 @@
 #include "sim/SimState.h"
 
 #include "common/HexDump.h"
+#include "common/NumberFormat.h"
 #include "protocol/Requests.h"
 
 #include <QCoreApplication>
@@ -82,8 +83,8 @@ std::optional<protocol::ConfigFields> parseSimState(const QByteArray& text, QStr
                                        : key == kCrcKey    ? &crc
                                                            : nullptr;
         if (equals < 0 || !slot || slot->has_value()) {
-            fail(reason,
-                 QCoreApplication::translate("sim", "Zeile %1 ist unbekannt oder doppelt").arg(lineNumber));
+            fail(reason, QCoreApplication::translate("sim", "Zeile %1 ist unbekannt oder doppelt")
+                             .arg(numfmt::formatInteger(lineNumber)));
             return std::nullopt;
         }
         *slot = value;
