@@ -186,7 +186,7 @@ private slots:
                                   << 4 << "Schreiben: Die Zeit ist abgelaufen. Verbindungsproblem.";
         QTest::newRow("no reply to the version request")
             << QStringList{"--sim-fault", "no-reply", "--timeout", "200", "version"} << 4 << "abgelaufen";
-        QTest::newRow("late reply") << QStringList{"--sim-fault", "delayed:3000", "--timeout", "200", "read"}
+        QTest::newRow("late reply") << QStringList{"--sim-fault", "delayed:60000", "--timeout", "200", "read"}
                                     << 4 << "abgelaufen";
         QTest::newRow("error reply")
             << QStringList{"--sim-fault", "error-reply", "write", file} << 5
