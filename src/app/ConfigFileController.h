@@ -68,7 +68,6 @@ private:
     void remember(const QString& name);
     void showFileName();
     QString startFolder() const;
-    QString problemText(const config::FileResult& result, const QString& name) const;
 
     config::Settings& m_settings;
     config::EditingRules& m_rules;
