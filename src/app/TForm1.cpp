@@ -38,6 +38,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, QWidget* parent)
     ui->PageControl2->setTabVisible(ui->PageControl2->indexOf(ui->TabSheet11), false);
     ui->Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_log.setMainSink(ui->Memo_Log);
+    ui->Memo_Log->addSaveButtonBeside(ui->BtnClear);
     m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
 
     EasyHID1 = std::make_unique<TEasyHID>(hidBackend);

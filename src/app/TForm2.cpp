@@ -7,6 +7,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent), ui(new Ui::TForm2)
 {
     ui->setupUi(this);
     setModal(false);
+    ui->Log->setMaximumBlockCount(LogMaxLines);
     m_timer.setInterval(TickMs);
     connect(&m_timer, &QTimer::timeout, this, &TForm2::Timer1Timer);
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::close);

@@ -1,0 +1,534 @@
+#include "LogView.h"
+
+#include "LogFindBar.h"
+#include "LogModel.h"
+#include "common/LogFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace {
+
+constexpr int TextMargin = 4;
+
+QBoxLayout* boxLayoutHolding(QLayout* layout, QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* found = boxLayoutHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
+}
+
+QString joinedLines(const LineRing& lines, qsizetype from, qsizetype to)
+{
+    QString text;
+    for (qsizetype i = from; i <= to; ++i) {
+        if (i > from)
+            text += QLatin1Char('\n');
+        text += lines.view(i).toString();
+    }
+    return text;
+}
+
+QString& lastSaveFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+LogView::LogView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_copyAction(new QAction(this)), m_selectAllAction(new QAction(this)),
+      m_findAction(new QAction(this)), m_saveAction(new QAction(this))
+{
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFocusPolicy(Qt::StrongFocus);
+    verticalScrollBar()->setSingleStep(1);
+    updateMetrics();
+
+    m_copyAction->setShortcuts(QKeySequence::Copy);
+    m_selectAllAction->setShortcuts(QKeySequence::SelectAll);
+    m_findAction->setShortcuts(QKeySequence::Find);
+    for (QAction* action : {m_copyAction, m_selectAllAction, m_findAction, m_saveAction}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        addAction(action);
+    }
+    connect(m_copyAction, &QAction::triggered, this, &LogView::copy);
+    connect(m_selectAllAction, &QAction::triggered, this, &LogView::selectAll);
+    connect(m_findAction, &QAction::triggered, this, &LogView::showFindBar);
+    connect(m_saveAction, &QAction::triggered, this, &LogView::saveAs);
+    retranslate();
+}
+
+LogView::~LogView() = default;
+
+void LogView::setModel(LogModel* model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (model) {
+        connect(model, &LogModel::appended, this, &LogView::onAppended);
+        connect(model, &LogModel::cleared, this, &LogView::onCleared);
+    }
+    onCleared();
+}
+
+const LineRing* LogView::ring() const
+{
+    return m_model ? &m_model->lines() : nullptr;
+}
+
+QString LogView::toPlainText() const
+{
+    const LineRing* lines = ring();
+    return lines ? joinedLines(*lines, 0, lines->size() - 1) : QString();
+}
+
+bool LogView::hasSelection() const
+{
+    const LineRing* lines = ring();
+    return lines && m_anchor >= 0 && std::max(m_anchor, m_cursor) >= lines->firstSequence();
+}
+
+QString LogView::selectedText() const
+{
+    if (!hasSelection())
+        return {};
+    const LineRing& lines = *ring();
+    const qint64 first = lines.firstSequence();
+    const qint64 from = std::max(std::min(m_anchor, m_cursor), first);
+    const qint64 to = std::max(m_anchor, m_cursor);
+    return joinedLines(lines, static_cast<qsizetype>(from - first), static_cast<qsizetype>(to - first));
+}
+
+qsizetype LogView::firstVisibleLine() const
+{
+    const LineRing* lines = ring();
+    if (!lines || lines->isEmpty())
+        return -1;
+    return static_cast<qsizetype>(m_top - lines->firstSequence());
+}
+
+qsizetype LogView::lastVisibleLine() const
+{
+    const LineRing* lines = ring();
+    if (!lines || lines->isEmpty())
+        return -1;
+    const qint64 last = std::min<qint64>(m_top + rowsPerPage(), lines->endSequence()) - 1;
+    return static_cast<qsizetype>(last - lines->firstSequence());
+}
+
+int LogView::rowsPerPage() const
+{
+    return std::max(1, viewport()->height() / m_lineHeight);
+}
+
+qint64 LogView::bottomTop() const
+{
+    const LineRing* lines = ring();
+    if (!lines)
+        return 0;
+    return lines->firstSequence() + std::max<qint64>(0, lines->size() - rowsPerPage());
+}
+
+void LogView::syncScrollBars()
+{
+    const LineRing* lines = ring();
+    const qint64 first = lines ? lines->firstSequence() : 0;
+    const qint64 bottom = bottomTop();
+    m_top = m_follow ? bottom : std::clamp(m_top, first, bottom);
+
+    m_syncing = true;
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, static_cast<int>(bottom - first));
+    vertical->setPageStep(rowsPerPage());
+    vertical->setValue(static_cast<int>(m_top - first));
+    QScrollBar* horizontal = horizontalScrollBar();
+    const qsizetype longest = lines ? lines->longestLine() : 0;
+    const qsizetype contentWidth = longest * m_charWidth + 2 * TextMargin;
+    horizontal->setRange(0, static_cast<int>(std::max<qsizetype>(0, contentWidth - viewport()->width())));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(m_charWidth * 2);
+    m_syncing = false;
+}
+
+void LogView::onAppended()
+{
+    // Hidden, nothing is laid out; the view catches up when it is shown.
+    if (!isVisible())
+        return;
+    syncScrollBars();
+    viewport()->update();
+}
+
+void LogView::onCleared()
+{
+    // Sequence numbers start again at 0, so nothing kept by them is valid any more.
+    m_texts.clear();
+    m_anchor = m_cursor = -1;
+    m_top = 0;
+    m_follow = true;
+    syncScrollBars();
+    viewport()->update();
+}
+
+void LogView::scrollContentsBy(int, int)
+{
+    if (!m_syncing) {
+        // The user moved a scroll bar: stay where they went, and follow again once
+        // they are back at the bottom.
+        const LineRing* lines = ring();
+        m_top = (lines ? lines->firstSequence() : 0) + verticalScrollBar()->value();
+        m_follow = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    }
+    viewport()->update();
+}
+
+void LogView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    placeFindBar();
+    syncScrollBars();
+}
+
+void LogView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    syncScrollBars();
+}
+
+void LogView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        updateMetrics();
+        m_texts.clear();
+        syncScrollBars();
+    } else if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
+
+void LogView::updateMetrics()
+{
+    const QFontMetrics metrics(font());
+    m_lineHeight = std::max(1, metrics.lineSpacing());
+    m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
+}
+
+void LogView::retranslate()
+{
+    m_copyAction->setText(tr("Kopieren"));
+    m_selectAllAction->setText(tr("Alles auswählen"));
+    m_findAction->setText(tr("Suchen…"));
+    m_saveAction->setText(tr("Log speichern…"));
+    if (m_saveButton)
+        m_saveButton->setText(tr("Log speichern…"));
+}
+
+const QStaticText& LogView::textOf(qint64 sequence)
+{
+    auto it = m_texts.find(sequence);
+    if (it == m_texts.end()) {
+        const LineRing& lines = *ring();
+        QStaticText text(lines.view(static_cast<qsizetype>(sequence - lines.firstSequence())).toString());
+        text.setTextFormat(Qt::PlainText);
+        it = m_texts.insert(sequence, text);
+    }
+    return *it;
+}
+
+void LogView::paintEvent(QPaintEvent* event)
+{
+    const LineRing* lines = ring();
+    if (!lines || lines->isEmpty())
+        return;
+    QPainter painter(viewport());
+    const qint64 first = lines->firstSequence();
+    const qint64 end = lines->endSequence();
+    const bool selection = hasSelection();
+    const qint64 selectedFrom = std::min(m_anchor, m_cursor);
+    const qint64 selectedTo = std::max(m_anchor, m_cursor);
+    const int x = TextMargin - horizontalScrollBar()->value();
+    const QRect area = event->rect();
+    const int width = viewport()->width();
+
+    for (int row = area.top() / m_lineHeight; row <= area.bottom() / m_lineHeight; ++row) {
+        const qint64 sequence = m_top + row;
+        if (sequence >= end)
+            break;
+        if (sequence < first)
+            continue;
+        const QRect box(0, row * m_lineHeight, width, m_lineHeight);
+        if (selection && sequence >= selectedFrom && sequence <= selectedTo) {
+            painter.fillRect(box, palette().brush(QPalette::Highlight));
+            painter.setPen(palette().color(QPalette::HighlightedText));
+        } else {
+            painter.setPen(palette().color(QPalette::Text));
+        }
+        painter.drawStaticText(x, box.top(), textOf(sequence));
+        if (sequence == m_cursor && hasFocus()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+            painter.drawRect(box.adjusted(0, 0, -1, -1));
+        }
+    }
+
+    // Only the lines in sight stay laid out.
+    const qint64 lastInSight = m_top + rowsPerPage();
+    if (m_texts.size() > 2 * (lastInSight - m_top) + 16) {
+        for (auto it = m_texts.begin(); it != m_texts.end();)
+            it = it.key() < m_top || it.key() > lastInSight ? m_texts.erase(it) : std::next(it);
+    }
+}
+
+qint64 LogView::sequenceAt(int y) const
+{
+    const int row = y >= 0 ? y / m_lineHeight : -1 - (-y - 1) / m_lineHeight;
+    return m_top + row;
+}
+
+void LogView::ensureVisible(qint64 sequence)
+{
+    const int rows = rowsPerPage();
+    if (sequence < m_top)
+        m_top = sequence;
+    else if (sequence >= m_top + rows)
+        m_top = sequence - rows + 1;
+    m_follow = m_top >= bottomTop();
+    syncScrollBars();
+}
+
+void LogView::moveCursorTo(qint64 sequence, bool extend)
+{
+    const LineRing* lines = ring();
+    if (!lines || lines->isEmpty())
+        return;
+    sequence = std::clamp(sequence, lines->firstSequence(), lines->endSequence() - 1);
+    if (!extend || !hasSelection())
+        m_anchor = sequence;
+    m_cursor = sequence;
+    ensureVisible(sequence);
+    viewport()->update();
+}
+
+void LogView::keyPressEvent(QKeyEvent* event)
+{
+    const LineRing* lines = ring();
+    if (!lines || lines->isEmpty()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+    const qint64 current = hasSelection() ? std::max(m_cursor, lines->firstSequence()) : m_top;
+    const int rows = rowsPerPage();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveCursorTo(hasSelection() ? current - 1 : current, extend);
+        break;
+    case Qt::Key_Down:
+        moveCursorTo(hasSelection() ? current + 1 : current, extend);
+        break;
+    case Qt::Key_PageUp:
+        moveCursorTo(current - rows, extend);
+        break;
+    case Qt::Key_PageDown:
+        moveCursorTo(current + rows, extend);
+        break;
+    case Qt::Key_Home:
+        moveCursorTo(lines->firstSequence(), extend);
+        break;
+    case Qt::Key_End:
+        moveCursorTo(lines->endSequence() - 1, extend);
+        break;
+    case Qt::Key_Left:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void LogView::mousePressEvent(QMouseEvent* event)
+{
+    const LineRing* lines = ring();
+    if (!lines || lines->isEmpty())
+        return;
+    const qint64 sequence = sequenceAt(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton) {
+        moveCursorTo(sequence, event->modifiers().testFlag(Qt::ShiftModifier));
+        m_dragging = true;
+    } else if (event->button() == Qt::RightButton) {
+        const bool inSelection = hasSelection() && sequence >= std::min(m_anchor, m_cursor) &&
+                                 sequence <= std::max(m_anchor, m_cursor);
+        if (!inSelection && sequence < lines->endSequence())
+            moveCursorTo(sequence, false);
+    }
+}
+
+void LogView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging && event->buttons().testFlag(Qt::LeftButton))
+        moveCursorTo(sequenceAt(event->position().toPoint().y()), true);
+}
+
+void LogView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+}
+
+void LogView::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_copyAction->setEnabled(hasSelection());
+    QMenu menu(this);
+    menu.addAction(m_copyAction);
+    menu.addAction(m_selectAllAction);
+    menu.addSeparator();
+    menu.addAction(m_findAction);
+    menu.addAction(m_saveAction);
+    menu.exec(event->globalPos());
+    m_copyAction->setEnabled(true);
+}
+
+void LogView::selectAll()
+{
+    const LineRing* lines = ring();
+    if (!lines || lines->isEmpty())
+        return;
+    m_anchor = lines->firstSequence();
+    m_cursor = lines->endSequence() - 1;
+    viewport()->update();
+}
+
+void LogView::copy()
+{
+    if (hasSelection())
+        QApplication::clipboard()->setText(selectedText());
+}
+
+bool LogView::find(const QString& text, bool backward, bool fromCurrent)
+{
+    const LineRing* lines = ring();
+    if (!lines || lines->isEmpty() || text.isEmpty())
+        return false;
+    const qsizetype count = lines->size();
+    const qint64 first = lines->firstSequence();
+    qsizetype start;
+    if (hasSelection()) {
+        start = static_cast<qsizetype>(std::max(m_cursor, first) - first);
+    } else {
+        // Nothing chosen yet: start with the lines in sight.
+        start = backward ? lastVisibleLine() : firstVisibleLine();
+        fromCurrent = true;
+    }
+    const qsizetype step = backward ? count - 1 : 1; // modulo count, -1 going backwards
+    qsizetype index = fromCurrent ? start : (start + step) % count;
+    for (qsizetype n = 0; n < count; ++n, index = (index + step) % count) {
+        if (lines->lineContains(index, text, Qt::CaseInsensitive)) {
+            moveCursorTo(first + index, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void LogView::showFindBar()
+{
+    if (!m_findBar) {
+        m_findBar = new LogFindBar(this);
+        connect(m_findBar, &LogFindBar::searched, this, [this](const QString& text, bool back, bool current) {
+            m_findBar->setFound(text.isEmpty() || find(text, back, current));
+        });
+        connect(m_findBar, &LogFindBar::closeRequested, this, &LogView::hideFindBar);
+    }
+    m_findBar->show();
+    placeFindBar();
+    m_findBar->activate();
+}
+
+void LogView::hideFindBar()
+{
+    if (!m_findBar)
+        return;
+    m_findBar->hide();
+    placeFindBar();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void LogView::placeFindBar()
+{
+    const bool shown = m_findBar && !m_findBar->isHidden();
+    const int height = shown ? m_findBar->sizeHint().height() : 0;
+    setViewportMargins(0, 0, 0, height);
+    if (shown) {
+        const QRect area = viewport()->geometry();
+        m_findBar->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
+    }
+}
+
+void LogView::saveAs()
+{
+    QString folder = lastSaveFolder();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString name =
+        QStringLiteral("ksd-devo-log-%1.txt")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Log speichern"), QDir(folder).filePath(name),
+                                                      tr("Textdateien (*.txt);;Alle Dateien (*)"));
+    if (path.isEmpty())
+        return;
+    lastSaveFolder() = QFileInfo(path).absolutePath();
+    saveTo(path);
+}
+
+bool LogView::saveTo(const QString& path)
+{
+    const LineRing empty(1);
+    const QString error = logfile::write(ring() ? *ring() : empty, path);
+    if (error.isEmpty())
+        return true;
+    QMessageBox::warning(this, tr("Log speichern"),
+                         tr("Das Log konnte nicht gespeichert werden.\n\nDatei: %1\nGrund: %2")
+                             .arg(QDir::toNativeSeparators(path), error));
+    return false;
+}
+
+QPushButton* LogView::addSaveButtonBeside(QPushButton* clearButton)
+{
+    QWidget* holder = clearButton->parentWidget();
+    auto* button = new QPushButton(holder);
+    button->setObjectName(QStringLiteral("BtnLogSpeichern"));
+    m_saveButton = button;
+    retranslate();
+    connect(button, &QPushButton::clicked, this, &LogView::saveAs);
+    if (QBoxLayout* layout = boxLayoutHolding(holder ? holder->layout() : nullptr, clearButton))
+        layout->insertWidget(layout->indexOf(clearButton) + 1, button);
+    return button;
+}
