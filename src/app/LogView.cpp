@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyleOptionSlider>
 #include <algorithm>
 
 namespace {
@@ -57,13 +58,70 @@ QString& lastSaveFolder()
 
 } // namespace
 
+// A scroll bar repaints at every change of its range or value, and tells the
+// scroll area, which then lays out and repaints both bars; many styles draw
+// them with gradients, which costs more than painting the new lines. While the
+// log grows at the bottom the handle stays where it is on screen, so this bar
+// takes its new state in one quiet step and repaints only when it looks
+// different. The area hears of a change only when the bar may have to appear or
+// go, and the view follows its own position, so it needs no other signal.
+class LogScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+    void setState(int maximum, int page, int value)
+    {
+        const bool wasScrollable = this->maximum() > minimum();
+        m_deferred = true;
+        {
+            const QSignalBlocker quiet(this);
+            if (this->maximum() != maximum || minimum() != 0)
+                setRange(0, maximum);
+            if (pageStep() != page)
+                setPageStep(page);
+            setValue(value);
+        }
+        m_deferred = false;
+        repaintIfChanged(SliderValueChange);
+        if (wasScrollable != (maximum > 0))
+            emit rangeChanged(minimum(), this->maximum());
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (!m_deferred)
+            repaintIfChanged(change);
+    }
+
+private:
+    void repaintIfChanged(SliderChange change)
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect handle =
+            style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        const int ends = (value() == minimum() ? 1 : 0) | (value() == maximum() ? 2 : 0);
+        if (change != SliderOrientationChange && handle == m_handle && ends == m_ends)
+            return;
+        m_handle = handle;
+        m_ends = ends;
+        QScrollBar::sliderChange(change);
+    }
+
+    QRect m_handle;
+    int m_ends = -1;
+    bool m_deferred = false;
+};
+
 LogView::LogView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_copyAction(new QAction(this)), m_selectAllAction(new QAction(this)),
-      m_findAction(new QAction(this)), m_saveAction(new QAction(this))
+    : QAbstractScrollArea(parent), m_vertical(new LogScrollBar(Qt::Vertical, this)),
+      m_copyAction(new QAction(this)), m_selectAllAction(new QAction(this)), m_findAction(new QAction(this)),
+      m_saveAction(new QAction(this))
 {
+    setVerticalScrollBar(m_vertical);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
-    verticalScrollBar()->setSingleStep(1);
     updateMetrics();
 
     m_copyAction->setShortcuts(QKeySequence::Copy);
@@ -160,16 +218,18 @@ void LogView::syncScrollBars()
     m_top = m_follow ? bottom : std::clamp(m_top, first, bottom);
 
     m_syncing = true;
-    QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, static_cast<int>(bottom - first));
-    vertical->setPageStep(rowsPerPage());
-    vertical->setValue(static_cast<int>(m_top - first));
+    m_vertical->setState(static_cast<int>(bottom - first), rowsPerPage(), static_cast<int>(m_top - first));
+    // A scroll bar repaints on every change of its steps, even to the same values.
     QScrollBar* horizontal = horizontalScrollBar();
     const qsizetype longest = lines ? lines->longestLine() : 0;
-    const qsizetype contentWidth = longest * m_charWidth + 2 * TextMargin;
-    horizontal->setRange(0, static_cast<int>(std::max<qsizetype>(0, contentWidth - viewport()->width())));
-    horizontal->setPageStep(viewport()->width());
-    horizontal->setSingleStep(m_charWidth * 2);
+    const int widest = static_cast<int>(
+        std::max<qsizetype>(0, longest * m_charWidth + 2 * TextMargin - viewport()->width()));
+    if (horizontal->maximum() != widest || horizontal->minimum() != 0)
+        horizontal->setRange(0, widest);
+    if (horizontal->pageStep() != viewport()->width())
+        horizontal->setPageStep(viewport()->width());
+    if (horizontal->singleStep() != 2 * m_charWidth)
+        horizontal->setSingleStep(2 * m_charWidth);
     m_syncing = false;
 }
 
@@ -178,17 +238,35 @@ void LogView::onAppended()
     // Hidden, nothing is laid out; the view catches up when it is shown.
     if (!isVisible())
         return;
+    const qint64 oldTop = m_top;
+    const qint64 oldEnd = m_paintedEnd;
     syncScrollBars();
-    viewport()->update();
+    const LineRing& lines = *ring();
+    m_paintedEnd = lines.endSequence();
+    // Lines never change once written: what is already on screen is moved, not
+    // drawn again, and only the rows that came into sight are painted.
+    const int rows = rowsPerPage() + 1; // with the partly visible one at the bottom
+    const qint64 shift = m_top - oldTop;
+    if (shift < 0 || shift >= rows || oldEnd < oldTop) {
+        viewport()->update();
+        return;
+    }
+    if (shift > 0)
+        viewport()->scroll(0, static_cast<int>(-shift * m_lineHeight));
+    const qint64 firstNew = std::max(oldEnd, m_top) - m_top;
+    const qint64 lastNew = std::min<qint64>(m_paintedEnd - m_top, rows);
+    if (firstNew < lastNew)
+        viewport()->update(0, static_cast<int>(firstNew * m_lineHeight), viewport()->width(),
+                           static_cast<int>((lastNew - firstNew) * m_lineHeight));
 }
 
 void LogView::onCleared()
 {
     // Sequence numbers start again at 0, so nothing kept by them is valid any more.
-    m_texts.clear();
     m_anchor = m_cursor = -1;
     m_top = 0;
     m_follow = true;
+    m_paintedEnd = 0;
     syncScrollBars();
     viewport()->update();
 }
@@ -216,13 +294,13 @@ void LogView::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
     syncScrollBars();
+    viewport()->update();
 }
 
 void LogView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         updateMetrics();
-        m_texts.clear();
         syncScrollBars();
     } else if (event->type() == QEvent::LanguageChange) {
         retranslate();
@@ -234,6 +312,7 @@ void LogView::updateMetrics()
 {
     const QFontMetrics metrics(font());
     m_lineHeight = std::max(1, metrics.lineSpacing());
+    m_painter.setFont(font());
     m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
 }
 
@@ -247,23 +326,12 @@ void LogView::retranslate()
         m_saveButton->setText(tr("Log speichern…"));
 }
 
-const QStaticText& LogView::textOf(qint64 sequence)
-{
-    auto it = m_texts.find(sequence);
-    if (it == m_texts.end()) {
-        const LineRing& lines = *ring();
-        QStaticText text(lines.view(static_cast<qsizetype>(sequence - lines.firstSequence())).toString());
-        text.setTextFormat(Qt::PlainText);
-        it = m_texts.insert(sequence, text);
-    }
-    return *it;
-}
-
 void LogView::paintEvent(QPaintEvent* event)
 {
     const LineRing* lines = ring();
     if (!lines || lines->isEmpty())
         return;
+    m_paintedEnd = lines->endSequence();
     QPainter painter(viewport());
     const qint64 first = lines->firstSequence();
     const qint64 end = lines->endSequence();
@@ -287,18 +355,11 @@ void LogView::paintEvent(QPaintEvent* event)
         } else {
             painter.setPen(palette().color(QPalette::Text));
         }
-        painter.drawStaticText(x, box.top(), textOf(sequence));
+        m_painter.draw(painter, x, box.top(), width, lines->view(static_cast<qsizetype>(sequence - first)));
         if (sequence == m_cursor && hasFocus()) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
             painter.drawRect(box.adjusted(0, 0, -1, -1));
         }
-    }
-
-    // Only the lines in sight stay laid out.
-    const qint64 lastInSight = m_top + rowsPerPage();
-    if (m_texts.size() > 2 * (lastInSight - m_top) + 16) {
-        for (auto it = m_texts.begin(); it != m_texts.end();)
-            it = it.key() < m_top || it.key() > lastInSight ? m_texts.erase(it) : std::next(it);
     }
 }
 

@@ -6,14 +6,15 @@
 // lines it shows until the user returns to the bottom. Lines are selected with
 // mouse and keyboard and copied as text (Ctrl+C), Ctrl+A selects all, Ctrl+F
 // searches, and the whole log can be saved to a text file.
+#include "LogLinePainter.h"
+
 #include <QAbstractScrollArea>
-#include <QHash>
 #include <QPointer>
-#include <QStaticText>
 
 class LineRing;
 class LogFindBar;
 class LogModel;
+class LogScrollBar;
 class QAction;
 class QPushButton;
 
@@ -78,18 +79,19 @@ private:
     qint64 sequenceAt(int y) const;
     void moveCursorTo(qint64 sequence, bool extend);
     void ensureVisible(qint64 sequence);
-    const QStaticText& textOf(qint64 sequence);
 
     QPointer<LogModel> m_model;
+    LogScrollBar* m_vertical;
     qint64 m_top = 0; // sequence number of the first line in sight
     bool m_follow = true;
-    qint64 m_anchor = -1; // selection from anchor to cursor, by sequence number
+    qint64 m_paintedEnd = 0; // end of the lines the view had on screen
+    qint64 m_anchor = -1;    // selection from anchor to cursor, by sequence number
     qint64 m_cursor = -1;
     bool m_syncing = false;
     bool m_dragging = false;
     int m_lineHeight = 1;
     int m_charWidth = 1;
-    QHash<qint64, QStaticText> m_texts; // laid-out lines in sight
+    LogLinePainter m_painter;
     LogFindBar* m_findBar = nullptr;
     QPointer<QPushButton> m_saveButton;
     QAction* m_copyAction;
