@@ -1,11 +1,11 @@
 #include "LogFindBar.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QToolButton>
 
 LogFindBar::LogFindBar(QWidget* parent)
@@ -14,6 +14,8 @@ LogFindBar::LogFindBar(QWidget* parent)
       m_close(new QToolButton(this))
 {
     setObjectName(QStringLiteral("LogFindBar"));
+    // The log's fixed-width font is for the lines, not for this bar.
+    setFont(QApplication::font());
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
     m_edit->setObjectName(QStringLiteral("LogFindText"));
@@ -21,7 +23,7 @@ LogFindBar::LogFindBar(QWidget* parent)
     m_edit->installEventFilter(this);
     m_previous->setArrowType(Qt::UpArrow);
     m_next->setArrowType(Qt::DownArrow);
-    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    m_close->setText(QStringLiteral("✕"));
     m_close->setAutoRaise(true);
 
     auto* layout = new QHBoxLayout(this);
