@@ -2,42 +2,23 @@
 
 #include "LogFindBar.h"
 #include "LogModel.h"
-#include "common/LogFile.h"
+#include "LogSaving.h"
+#include "LogScrollBar.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBoxLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
-#include <QStyleOptionSlider>
 #include <algorithm>
 
 namespace {
 
 constexpr int TextMargin = 4;
-
-QBoxLayout* boxLayoutHolding(QLayout* layout, QWidget* widget)
-{
-    if (!layout)
-        return nullptr;
-    if (layout->indexOf(widget) >= 0)
-        return qobject_cast<QBoxLayout*>(layout);
-    for (int i = 0; i < layout->count(); ++i)
-        if (QBoxLayout* found = boxLayoutHolding(layout->itemAt(i)->layout(), widget))
-            return found;
-    return nullptr;
-}
 
 QString joinedLines(const LineRing& lines, qsizetype from, qsizetype to)
 {
@@ -50,69 +31,7 @@ QString joinedLines(const LineRing& lines, qsizetype from, qsizetype to)
     return text;
 }
 
-QString& lastSaveFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 } // namespace
-
-// A scroll bar repaints at every change of its range or value, and tells the
-// scroll area, which then lays out and repaints both bars; many styles draw
-// them with gradients, which costs more than painting the new lines. While the
-// log grows at the bottom the handle stays where it is on screen, so this bar
-// takes its new state in one quiet step and repaints only when it looks
-// different. The area hears of a change only when the bar may have to appear or
-// go, and the view follows its own position, so it needs no other signal.
-class LogScrollBar : public QScrollBar {
-public:
-    using QScrollBar::QScrollBar;
-
-    void setState(int maximum, int page, int value)
-    {
-        const bool wasScrollable = this->maximum() > minimum();
-        m_deferred = true;
-        {
-            const QSignalBlocker quiet(this);
-            if (this->maximum() != maximum || minimum() != 0)
-                setRange(0, maximum);
-            if (pageStep() != page)
-                setPageStep(page);
-            setValue(value);
-        }
-        m_deferred = false;
-        repaintIfChanged(SliderValueChange);
-        if (wasScrollable != (maximum > 0))
-            emit rangeChanged(minimum(), this->maximum());
-    }
-
-protected:
-    void sliderChange(SliderChange change) override
-    {
-        if (!m_deferred)
-            repaintIfChanged(change);
-    }
-
-private:
-    void repaintIfChanged(SliderChange change)
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        const QRect handle =
-            style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
-        const int ends = (value() == minimum() ? 1 : 0) | (value() == maximum() ? 2 : 0);
-        if (change != SliderOrientationChange && handle == m_handle && ends == m_ends)
-            return;
-        m_handle = handle;
-        m_ends = ends;
-        QScrollBar::sliderChange(change);
-    }
-
-    QRect m_handle;
-    int m_ends = -1;
-    bool m_deferred = false;
-};
 
 LogView::LogView(QWidget* parent)
     : QAbstractScrollArea(parent), m_vertical(new LogScrollBar(Qt::Vertical, this)),
@@ -458,6 +377,18 @@ void LogView::mouseMoveEvent(QMouseEvent* event)
         moveCursorTo(sequenceAt(event->position().toPoint().y()), true);
 }
 
+void LogView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(); // the current line's frame
+}
+
+void LogView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
 void LogView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
@@ -498,7 +429,6 @@ bool LogView::find(const QString& text, bool backward, bool fromCurrent)
     const LineRing* lines = ring();
     if (!lines || lines->isEmpty() || text.isEmpty())
         return false;
-    const qsizetype count = lines->size();
     const qint64 first = lines->firstSequence();
     qsizetype start;
     if (hasSelection()) {
@@ -508,15 +438,13 @@ bool LogView::find(const QString& text, bool backward, bool fromCurrent)
         start = backward ? lastVisibleLine() : firstVisibleLine();
         fromCurrent = true;
     }
-    const qsizetype step = backward ? count - 1 : 1; // modulo count, -1 going backwards
-    qsizetype index = fromCurrent ? start : (start + step) % count;
-    for (qsizetype n = 0; n < count; ++n, index = (index + step) % count) {
-        if (lines->lineContains(index, text, Qt::CaseInsensitive)) {
-            moveCursorTo(first + index, false);
-            return true;
-        }
-    }
-    return false;
+    if (!fromCurrent)
+        start += backward ? -1 : 1;
+    const qsizetype found = lines->find(text, start, backward, Qt::CaseInsensitive);
+    if (found < 0)
+        return false;
+    moveCursorTo(first + found, false);
+    return true;
 }
 
 void LogView::showFindBar()
@@ -555,41 +483,20 @@ void LogView::placeFindBar()
 
 void LogView::saveAs()
 {
-    QString folder = lastSaveFolder();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name =
-        QStringLiteral("ksd-devo-log-%1.txt")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
-    const QString path = QFileDialog::getSaveFileName(this, tr("Log speichern"), QDir(folder).filePath(name),
-                                                      tr("Textdateien (*.txt);;Alle Dateien (*)"));
-    if (path.isEmpty())
-        return;
-    lastSaveFolder() = QFileInfo(path).absolutePath();
-    saveTo(path);
+    if (const LineRing* lines = ring())
+        logsaving::saveWithDialog(this, *lines);
 }
 
 bool LogView::saveTo(const QString& path)
 {
-    const LineRing empty(1);
-    const QString error = logfile::write(ring() ? *ring() : empty, path);
-    if (error.isEmpty())
-        return true;
-    QMessageBox::warning(this, tr("Log speichern"),
-                         tr("Das Log konnte nicht gespeichert werden.\n\nDatei: %1\nGrund: %2")
-                             .arg(QDir::toNativeSeparators(path), error));
-    return false;
+    const LineRing* lines = ring();
+    return logsaving::save(this, lines ? *lines : LineRing(1), path);
 }
 
 QPushButton* LogView::addSaveButtonBeside(QPushButton* clearButton)
 {
-    QWidget* holder = clearButton->parentWidget();
-    auto* button = new QPushButton(holder);
-    button->setObjectName(QStringLiteral("BtnLogSpeichern"));
-    m_saveButton = button;
+    m_saveButton = logsaving::addButtonBeside(clearButton);
     retranslate();
-    connect(button, &QPushButton::clicked, this, &LogView::saveAs);
-    if (QBoxLayout* layout = boxLayoutHolding(holder ? holder->layout() : nullptr, clearButton))
-        layout->insertWidget(layout->indexOf(clearButton) + 1, button);
-    return button;
+    connect(m_saveButton, &QPushButton::clicked, this, &LogView::saveAs);
+    return m_saveButton;
 }

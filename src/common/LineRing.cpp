@@ -119,6 +119,18 @@ bool LineRing::lineContains(qsizetype index, QStringView needle, Qt::CaseSensiti
     return QLatin1StringView(line.data, line.length).contains(needle, cs);
 }
 
+qsizetype LineRing::find(QStringView needle, qsizetype index, bool backward, Qt::CaseSensitivity cs) const
+{
+    if (m_size == 0)
+        return -1;
+    const qsizetype step = backward ? m_size - 1 : 1; // modulo m_size
+    index = ((index % m_size) + m_size) % m_size;
+    for (qsizetype n = 0; n < m_size; ++n, index = (index + step) % m_size)
+        if (lineContains(index, needle, cs))
+            return index;
+    return -1;
+}
+
 void LineRing::clear()
 {
     std::deque<Block>().swap(m_blocks);

@@ -39,6 +39,10 @@ public:
     QAnyStringView view(qsizetype index) const;
     QString at(qsizetype index) const { return view(index).toString(); }
     bool lineContains(qsizetype index, QStringView needle, Qt::CaseSensitivity cs) const;
+    // The first line from index on (backwards: back from index) that contains
+    // needle, going round past the end; -1 when none does. index may lie one
+    // outside the lines held.
+    qsizetype find(QStringView needle, qsizetype index, bool backward, Qt::CaseSensitivity cs) const;
 
     // Characters of the longest line held. A line dropped lately may still count
     // until the rest of its block has gone too.
