@@ -52,6 +52,18 @@ inline Memory sampleMemory()
     return memory;
 }
 
+// The one-minute load average, -1 where unknown: wall-clock percentiles include
+// the time the process waited for a processor.
+inline double loadAverage()
+{
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (!loadavg.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double load = loadavg.readAll().split(' ').value(0).toDouble(&ok);
+    return ok ? load : -1;
+}
+
 inline double mebibytes(qint64 bytes)
 {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);

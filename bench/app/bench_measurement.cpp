@@ -271,10 +271,14 @@ int main(int argc, char** argv)
     if (!options)
         return 2;
 
+    const double loadBefore = loadAverage();
     const ViewRun normal = runView("normal view", false, *options);
     print(normal);
     const ViewRun service = runView("service view, \"USB\" page", true, *options);
     print(service);
+
+    if (loadBefore >= 0)
+        std::printf("load average: %.1f before, %.1f after the run\n", loadBefore, loadAverage());
 
     QStringList failures;
     for (const ViewRun* run : {&normal, &service})
