@@ -117,8 +117,8 @@ private slots:
         QVERIFY(summary.medianUs < 200.0);
     }
 
-    // One report through the whole component: read, data notification, text
-    // notification, next read.
+    // One report through the whole component: read, data notification, next read
+    // (the text notification has no listener here, so the reader skips it).
     void reportThroughTheComponent()
     {
         constexpr int kReports = 2000;

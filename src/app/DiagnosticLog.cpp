@@ -1,45 +1,36 @@
 #include "DiagnosticLog.h"
 
+#include "LogView.h"
 #include "common/HexDump.h"
 
-#include <QPlainTextEdit>
+DiagnosticLog::DiagnosticLog() : m_main(MaxLines), m_window(MaxLines) {}
 
-namespace {
-
-void bound(QPlainTextEdit* memo)
+void DiagnosticLog::setMainSink(LogView* view)
 {
-    if (memo)
-        memo->setMaximumBlockCount(DiagnosticLog::MaxLines);
+    if (view)
+        view->setModel(&m_main);
 }
 
-} // namespace
-
-void DiagnosticLog::setMainSink(QPlainTextEdit* memo)
+void DiagnosticLog::setWindowSink(LogView* view)
 {
-    m_main = memo;
-    bound(memo);
-}
-
-void DiagnosticLog::setWindowSink(QPlainTextEdit* memo)
-{
-    m_window = memo;
-    bound(memo);
+    m_windowView = view;
+    if (view)
+        view->setModel(&m_window);
 }
 
 void DiagnosticLog::append(const QString& line)
 {
     if (m_batchDepth > 0)
         m_pending.append(line);
-    else if (m_main)
-        m_main->appendPlainText(line);
+    else
+        m_main.append(line);
 }
 
 void DiagnosticLog::endBatch()
 {
     if (--m_batchDepth > 0 || m_pending.isEmpty())
         return;
-    if (m_main)
-        m_main->appendPlainText(m_pending.join(QLatin1Char('\n')));
+    m_main.append(m_pending);
     m_pending.clear();
 }
 
@@ -51,13 +42,12 @@ void DiagnosticLog::hexDump(const QByteArray& bytes)
 
 void DiagnosticLog::appendToWindow(const QString& line)
 {
-    if (m_window)
-        m_window->appendPlainText(line);
+    if (m_windowView)
+        m_window.append(line);
 }
 
 void DiagnosticLog::clear()
 {
     m_pending.clear();
-    if (m_main)
-        m_main->clear();
+    m_main.clear();
 }

@@ -1,23 +1,27 @@
 #pragma once
 // The two log sinks: the traffic log on the "USB" page and the log window that
-// collects the refresh calls. Both are bounded, so days of live polling keep the
-// memory flat and appending costs the same on a full log as on an empty one.
-// Lines written while a Batch is open reach the sink in one insertion when it
-// closes: one received report writes some twenty lines, and inserting them one by
-// one into a full log costs ten times as much.
+// collects the refresh calls. Each keeps its lines in a ring of MaxLines lines,
+// so days of live polling keep the memory flat and appending costs the same on a
+// full log as on an empty one. Lines written while a Batch is open reach the sink
+// with one notification when it closes: one received report writes some twenty
+// lines, and the view then catches up once instead of twenty times.
+#include "LogModel.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class QPlainTextEdit;
+class LogView;
 
 class DiagnosticLog {
 public:
     static constexpr int MaxLines = 100000;
 
-    void setMainSink(QPlainTextEdit* memo);
-    void setWindowSink(QPlainTextEdit* memo); // the log window, once it exists
+    DiagnosticLog();
+
+    void setMainSink(LogView* view);
+    void setWindowSink(LogView* view); // the log window, once it exists
 
     class Batch {
     public:
@@ -32,14 +36,19 @@ public:
 
     void append(const QString& line);
     void hexDump(const QByteArray& bytes);
+    // Reaches the log window only once it exists.
     void appendToWindow(const QString& line);
     void clear();
+
+    LogModel& mainLines() { return m_main; }
+    LogModel& windowLines() { return m_window; }
 
 private:
     void endBatch();
 
-    QPointer<QPlainTextEdit> m_main;
+    LogModel m_main;
     QStringList m_pending;
     int m_batchDepth = 0;
-    QPointer<QPlainTextEdit> m_window;
+    LogModel m_window;
+    QPointer<LogView> m_windowView;
 };

@@ -40,6 +40,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
     ui->PageControl2->setTabVisible(ui->PageControl2->indexOf(ui->TabSheet11), false);
     ui->Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_log.setMainSink(ui->Memo_Log);
+    ui->Memo_Log->addSaveButtonBeside(ui->BtnClear);
     m_rangePanels = std::make_unique<RangePanels>(m_settings, m_rules, ui->Panel_LF, ui->Panel_Temperatur);
     fillOutputSwatch(ui->Panel5, 0);
     fillOutputSwatch(ui->Panel6, 1);

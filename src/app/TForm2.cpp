@@ -9,6 +9,7 @@ TForm2::TForm2(timing::TimerSource& timers, QWidget* parent)
     ui->setupUi(this);
     m_stateTexts.keep(ui->Label1);
     setModal(false);
+    ui->Log->setMaximumBlockCount(LogMaxLines);
     m_timer->setInterval(TickMs);
     connect(m_timer.get(), &timing::Timer::timeout, this, &TForm2::Timer1Timer);
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::close);

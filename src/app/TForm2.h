@@ -16,6 +16,9 @@ class TForm2 : public QDialog {
 public:
     static constexpr int TickMs = 100;
     static constexpr int Ticks = 30;
+    // Error replies also arrive while no transfer runs; the failure log keeps
+    // only the newest of their lines.
+    static constexpr int LogMaxLines = 1000;
 
     explicit TForm2(timing::TimerSource& timers, QWidget* parent = nullptr);
     ~TForm2() override;

@@ -1,11 +1,17 @@
 #include "TForm5.h"
 
+#include "LogModel.h"
+#include "LogView.h"
 #include "ui_TForm5.h"
 
 TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window), ui(new Ui::TForm5)
 {
     ui->setupUi(this);
-    connect(ui->Button1, &QPushButton::clicked, ui->MemoLog, &QPlainTextEdit::clear);
+    ui->MemoLog->addSaveButtonBeside(ui->Button1);
+    connect(ui->Button1, &QPushButton::clicked, this, [this] {
+        if (LogModel* lines = ui->MemoLog->model())
+            lines->clear();
+    });
 }
 
 TForm5::~TForm5()
@@ -20,7 +26,7 @@ void TForm5::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-QPlainTextEdit* TForm5::memoLog() const
+LogView* TForm5::memoLog() const
 {
     return ui->MemoLog;
 }

@@ -5,7 +5,7 @@
 namespace Ui {
 class TForm5;
 }
-class QPlainTextEdit;
+class LogView;
 
 class TForm5 : public QWidget {
     Q_OBJECT
@@ -13,7 +13,7 @@ public:
     explicit TForm5(QWidget* parent = nullptr);
     ~TForm5() override;
 
-    QPlainTextEdit* memoLog() const;
+    LogView* memoLog() const;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "hid/HandOver.h"
 
+#include <QMetaMethod>
 #include <QtDebug>
 
 TEasyHID::TEasyHID(hid::HidBackend& backend, QObject* parent)
@@ -56,6 +57,7 @@ void TEasyHID::startReader()
     targets.disconnected = [this](bool connected) { DoDisconnected(connected); };
     targets.data = [this](const unsigned char* data, qint64 length) { DoRecvData(data, length); };
     targets.text = [this](const QString& text) { DoRecvText(text); };
+    targets.textWanted = [this] { return isSignalConnected(QMetaMethod::fromSignal(&TEasyHID::OnRecvText)); };
     reader_->setTargets(std::move(targets));
     reader_->setIdentifiers(usbSettings_.VID, usbSettings_.PID);
     reader_->setTiming(readerTiming_);

@@ -55,7 +55,8 @@ signals:
     void OnConnectionEvent(bool connected);
     // data is valid only while the handler runs; connect directly.
     void OnRecvData(const unsigned char* data, qint64 length);
-    // The same report, one character per byte.
+    // The same report, one character per byte; the reader hands it over only
+    // while something is connected to this signal.
     void OnRecvText(const QString& text);
 
 private:

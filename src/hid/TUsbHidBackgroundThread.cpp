@@ -121,8 +121,12 @@ void TUsbHidBackgroundThread::readReport(qint32& ReadCount)
     } else if (LastReadResult == kReportLength) {
         ++ReadCount;
         handOverData();
-        ReportText = QString::fromLatin1(reinterpret_cast<const char*>(ReadBuffer), kReportLength);
-        handOverText();
+        // Each hand-over is a blocking round trip to the main thread: the text
+        // goes only when someone listens to it.
+        if (textWanted_) {
+            ReportText = QString::fromLatin1(reinterpret_cast<const char*>(ReadBuffer), kReportLength);
+            handOverText();
+        }
     } else if (LastReadResult != 0) {
         const qint64 count = std::clamp<qint64>(LastReadResult, 0, kReportLength);
         StatusText = QStringLiteral("%1, %2 : Read not ok")
@@ -155,10 +159,18 @@ void TUsbHidBackgroundThread::handOverDisconnected()
 
 void TUsbHidBackgroundThread::handOverData()
 {
-    if (targets_.data)
-        handOver_.call([target = targets_.data, data = &ReadBuffer[0], length = LastReadResult] {
+    textWanted_ = false;
+    if (!targets_.data && !targets_.text)
+        return;
+    // The flag is written before the data handler runs: a handler that stops the
+    // reader may free it before the call returns.
+    handOver_.call([target = targets_.data, hasText = static_cast<bool>(targets_.text),
+                    wanted = targets_.textWanted, flag = &textWanted_, data = &ReadBuffer[0],
+                    length = LastReadResult] {
+        *flag = hasText && (!wanted || wanted());
+        if (target)
             target(data, length);
-        });
+    });
 }
 
 void TUsbHidBackgroundThread::handOverText()

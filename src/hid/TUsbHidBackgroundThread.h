@@ -25,6 +25,9 @@ public:
         // data points into the reader's buffer and is valid only during the call.
         std::function<void(const unsigned char* data, qint64 length)> data;
         std::function<void(const QString& text)> text;
+        // Asked in the main thread with each report, before its data: whether the
+        // text notification has a listener. Unset means it always has one.
+        std::function<bool()> textWanted;
     };
 
     static constexpr int kReportLength = usb::kReportLength;
@@ -78,6 +81,7 @@ private:
     quint16 productId_ = 0;
     QString StatusText;
     QString ReportText;
+    bool textWanted_ = false; // set during the data hand-over
     QString lastOpenFailure_;
 
     std::atomic<bool> stop_{false};

@@ -1,6 +1,8 @@
 #pragma once
 // Reading what a test run left behind: the lines of the diagnostic log and the
 // reports the virtual transmitter's trace file recorded.
+#include "LogView.h"
+
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QString>
@@ -19,8 +21,13 @@ inline QStringList memoLines(const QPlainTextEdit* memo)
     return memo->toPlainText().split(QLatin1Char('\n'));
 }
 
+inline QStringList memoLines(const LogView* log)
+{
+    return log->toPlainText().split(QLatin1Char('\n'));
+}
+
 // What the handler of the last received report wrote to the log.
-inline QStringList afterLastReply(const QPlainTextEdit* memo)
+inline QStringList afterLastReply(const LogView* memo)
 {
     const QStringList all = memoLines(memo);
     const qsizetype x = all.lastIndexOf(QStringLiteral("X"));

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "AppOptions.h"
 #include "ConfigFileController.h"
+#include "LogView.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
 #include "common/ProgramVersion.h"
@@ -233,7 +234,7 @@ private slots:
         QVERIFY(f.prompts->errors.isEmpty());
         QCOMPARE(settingValues(s), saved);
         QVERIFY(f.modifiedPanel()->text().isEmpty());
-        QVERIFY(traffic::memoLines(f.find<QPlainTextEdit>("Memo_Log"))
+        QVERIFY(traffic::memoLines(f.find<LogView>("Memo_Log"))
                     .contains(QStringLiteral("UpdatePanel von: ffnen1Click  0")));
         // The window's controls show the restored values.
         QCOMPARE(f.find<QDoubleSpinBox>("FloatSpinEdit_relais_max")->value(), 60.5);

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "LanguageController.h"
+#include "LogView.h"
 #include "TestRegistry.h"
 #include "common/ResourceStrings.h"
 #include "i18n/PoCatalogue.h"
@@ -45,7 +46,7 @@ void pick(AppFixture& f, const char* list, int index)
 
 QStringList logLines(AppFixture& f)
 {
-    return f.find<QPlainTextEdit>("Memo_Log")->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return f.find<LogView>("Memo_Log")->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // The text a row of the switch table looks at.

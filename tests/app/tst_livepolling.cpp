@@ -2,6 +2,7 @@
 // virtual transmitter, with its drifting readings and its stored configuration.
 #include "AppFixture.h"
 #include "LivePolling.h"
+#include "LogView.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
 
@@ -74,7 +75,7 @@ private slots:
         QVERIFY(f.find<QLabel>("LFLabelUnKomp")->text().endsWith(QStringLiteral(" µS")));
         QVERIFY(f.find<QLabel>("LFLabelKomp")->text().endsWith(QStringLiteral(" µS")));
         QVERIFY(f.find<QLabel>("Label43")->text().startsWith(QStringLiteral("Int. Shunt: ")));
-        QVERIFY(traffic::afterLastReply(f.find<QPlainTextEdit>("Memo_Log"))
+        QVERIFY(traffic::afterLastReply(f.find<LogView>("Memo_Log"))
                     .last()
                     .startsWith(QStringLiteral("CRC Empfangen: ")));
 
@@ -130,7 +131,7 @@ private slots:
     {
         AppFixture f(StoredPreferences{}, false);
         f.form->statusPanel(1)->setText(QStringLiteral("anlage.vek"));
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         f.form->form3()->show();
         const QString logBefore = memoLog->toPlainText();
 
@@ -190,7 +191,7 @@ private slots:
         QFETCH(QString, line);
         AppFixture f;
         f.backend->setFault(static_cast<Fault>(fault));
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         const LiveView before = liveView(f);
         QVERIFY(f.waitConnected());
 
@@ -216,7 +217,7 @@ private slots:
         stored.out[0].delayOff = 255;
         AppFixture f;
         f.backend->withTransmitter([&stored](sim::VirtualTransmitter& t) { t.setConfiguration(stored); });
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         auto* details = f.find<QPlainTextEdit>("Memo3");
         QVERIFY(f.waitConnected());
 

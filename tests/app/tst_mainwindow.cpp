@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "LivePolling.h"
+#include "LogView.h"
 #include "TestRegistry.h"
 
 #include <QAbstractButton>
@@ -221,8 +222,8 @@ private slots:
         StoredPreferences p;
         p.intern = prefs::ServiceModeCode;
         AppFixture f(p);
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
-        auto* windowLog = f.form->form5()->findChild<QPlainTextEdit*>(QStringLiteral("MemoLog"));
+        auto* memoLog = f.find<LogView>("Memo_Log");
+        auto* windowLog = f.form->form5()->findChild<LogView*>(QStringLiteral("MemoLog"));
         // Start-up refreshes reach the main log only: the log window did not exist yet.
         QVERIFY(memoLog->toPlainText().contains(QStringLiteral("UpdatePanel von: FormCreate  0")));
         QVERIFY(memoLog->toPlainText().contains(QStringLiteral("ReadThread wird nun gestartet")));
@@ -239,7 +240,7 @@ private slots:
 
         QTest::mouseClick(f.find<QAbstractButton>("BtnLog"), Qt::LeftButton);
         QVERIFY(f.form->form5()->isVisible());
-        QCOMPARE(memoLog->maximumBlockCount(), DiagnosticLog::MaxLines);
+        QCOMPARE(memoLog->model()->lines().capacity(), DiagnosticLog::MaxLines);
     }
 
     void connectionStatus()

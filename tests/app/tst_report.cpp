@@ -3,6 +3,7 @@
 // a template edited in the designer that the next print uses.
 #include "AppFixture.h"
 #include "ReportController.h"
+#include "LogView.h"
 #include "TestRegistry.h"
 #include "report/ReportDesignerWindow.h"
 #include "report/ReportPreviewWindow.h"
@@ -21,7 +22,7 @@ namespace {
 
 QString lastLogLine(const AppFixture& f)
 {
-    const QStringList lines = f.find<QPlainTextEdit>("Memo_Log")->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = f.find<LogView>("Memo_Log")->toPlainText().split(QLatin1Char('\n'));
     return lines.isEmpty() ? QString() : lines.last();
 }
 

@@ -2,6 +2,7 @@
 // and HID component against the virtual transmitter.
 #include "AppFixture.h"
 #include "LivePolling.h"
+#include "LogView.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
 #include "common/HexDump.h"
@@ -137,7 +138,7 @@ private slots:
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         const Dialog dialog(f);
         QVERIFY(f.waitConnected());
         QVERIFY(f.form->polling().livePolling());
@@ -181,7 +182,7 @@ private slots:
         AppFixture f;
         const protocol::ConfigFields other = otherConfiguration();
         setTransmitterConfiguration(f, other);
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         const Dialog dialog(f);
         QVERIFY(f.waitConnected());
         // As if a configuration file had been opened.
@@ -233,7 +234,7 @@ private slots:
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         const Dialog dialog(f);
         QVERIFY(f.waitConnected());
 
@@ -328,7 +329,7 @@ private slots:
         if (read)
             setTransmitterConfiguration(f, otherConfiguration());
         f.backend->setFault(static_cast<Fault>(fault));
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         const Dialog dialog(f);
         QVERIFY(f.waitConnected());
         QVERIFY(f.form->polling().livePolling());
@@ -358,7 +359,7 @@ private slots:
         const protocol::ConfigFields other = otherConfiguration();
         setTransmitterConfiguration(f, other);
         f.backend->setFault(Fault::NoReply);
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         const Dialog dialog(f);
         QString textAtFullBar;
         connect(dialog.bar, &QProgressBar::valueChanged, dialog.bar, [&](int value) {
@@ -425,7 +426,7 @@ private slots:
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
         f.form->statusPanel(1)->setText(QStringLiteral("anlage.vek"));
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         const QString logBefore = memoLog->toPlainText();
         const QList<QVariant> settingsBefore = settingValues(f.form->settings());
         MessageBoxCatcher boxes;
@@ -446,7 +447,7 @@ private slots:
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         QVERIFY(f.waitConnected());
         f.form->settings().setText(SettingId::edit_relais_verz_ein2, QStringLiteral("300"));
         f.form->polling().SB_AutogetClick();
@@ -505,7 +506,7 @@ private slots:
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
-        auto* memoLog = f.find<QPlainTextEdit>("Memo_Log");
+        auto* memoLog = f.find<LogView>("Memo_Log");
         QVERIFY(f.waitConnected());
         if (!spin.isEmpty())
             f.form->findChild<QSpinBox*>(spin)->setValue(hertz);

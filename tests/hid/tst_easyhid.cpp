@@ -3,6 +3,7 @@
 // it was closed.
 #include "FakeHidBackend.h"
 #include "TestRegistry.h"
+#include "hid/HandOver.h"
 #include "hid/TEasyHID.h"
 
 #include <QCoreApplication>
@@ -67,11 +68,13 @@ struct Rig {
             checkThread();
             reports << QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
         });
-        QObject::connect(hid.get(), &TEasyHID::OnRecvText, [this](const QString& text) {
+        textConnection = QObject::connect(hid.get(), &TEasyHID::OnRecvText, [this](const QString& text) {
             checkThread();
             texts << text;
         });
     }
+
+    QMetaObject::Connection textConnection;
 
     // The component says goodbye (one more disconnection) while it is destroyed,
     // so it must go while the records are still there.
@@ -241,6 +244,49 @@ private slots:
         }
         QCOMPARE(rig.states(), QList<bool>({false, true}));
         QCOMPARE(rig.wrongThread, 0);
+    }
+
+    // Every hand-over is a round trip the reader waits for; the report's text is
+    // one only while something listens to it.
+    void textIsHandedOverOnlyToAListener_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<int>("handOversPerReport");
+        QTest::newRow("listened to") << true << 2;
+        QTest::newRow("nobody listens") << false << 1;
+    }
+
+    void textIsHandedOverOnlyToAListener()
+    {
+        QFETCH(bool, listening);
+        QFETCH(int, handOversPerReport);
+
+        struct HandOverCounter : QObject {
+            int calls = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                calls += event->type() == QEvent::MetaCall;
+                return false;
+            }
+        } counter;
+        Rig rig;
+        if (!listening)
+            QObject::disconnect(rig.textConnection);
+        rig.fake.plugIn();
+        rig.hid->Start();
+        QTRY_VERIFY(rig.connectedNow());
+        rig.hid->findChild<hid::HandOver*>()->installEventFilter(&counter);
+
+        const QList<QByteArray> sent{report(1), report(2), report(3)};
+        for (const QByteArray& bytes : sent)
+            rig.fake.queueRead(bytes);
+        // Lost device: a status text and the disconnection come after everything before them.
+        rig.fake.unplug();
+        QTRY_VERIFY(!rig.connectedNow());
+
+        QCOMPARE(rig.reports, sent);
+        QCOMPARE(rig.texts.size(), listening ? sent.size() : 0);
+        QCOMPARE(counter.calls, int(sent.size()) * handOversPerReport + 2);
     }
 
     void startingTwiceReplacesTheReader()

@@ -1,0 +1,40 @@
+#include "LogFile.h"
+
+#include "LineRing.h"
+
+#include <QSaveFile>
+
+namespace logfile {
+
+QString write(const LineRing& lines, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return file.errorString();
+    constexpr qsizetype flushAt = 256 * 1024;
+    QByteArray chunk;
+    chunk.reserve(flushAt + 4096);
+    auto flush = [&] {
+        const bool ok = file.write(chunk) == chunk.size();
+        chunk.clear();
+        return ok;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        chunk += lines.view(i).toString().toUtf8();
+        chunk += '\n';
+        if (chunk.size() >= flushAt && !flush())
+            break;
+    }
+    if (file.error() == QFileDevice::NoError)
+        flush();
+    if (file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace logfile
