@@ -94,7 +94,14 @@ bool MeasurementRecorder::write(const QString& text)
 {
     const QByteArray bytes = text.toUtf8() + LineEnd;
     const qint64 before = m_device->pos();
-    const qint64 written = m_device->write(bytes);
+    // A device may take a line in parts; the part it refuses tells why.
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 taken = m_device->write(bytes.constData() + written, bytes.size() - written);
+        if (taken <= 0)
+            break;
+        written += taken;
+    }
     if (written == bytes.size() && syncToDisk(*m_device))
         return true;
     m_error = m_device->errorString();

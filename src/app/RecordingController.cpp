@@ -39,6 +39,7 @@ void RecordingController::BtnAufzeichnenClick()
 bool RecordingController::startRecording(const QString& fileName)
 {
     auto file = std::make_unique<QFile>(fileName);
+    const bool existed = file->exists();
     // Unbuffered: each line goes to the system as it is written, so a failure
     // shows with the line that caused it.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
@@ -48,8 +49,8 @@ bool RecordingController::startRecording(const QString& fileName)
     }
     m_folder = QFileInfo(fileName).absolutePath();
     if (!startRecording(std::move(file), fileName)) {
-        // Nothing of the recording is in the file; it does not stay behind empty.
-        if (QFileInfo(fileName).size() == 0)
+        // A file made for this recording does not stay behind empty.
+        if (!existed && QFileInfo(fileName).size() == 0)
             QFile::remove(fileName);
         return false;
     }
