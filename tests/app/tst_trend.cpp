@@ -4,6 +4,7 @@
 // device beneath it.
 #include "AppFixture.h"
 #include "FailingDevice.h"
+#include "LanguageController.h"
 #include "LiveTrend.h"
 #include "MeasurementRecorder.h"
 #include "TestRegistry.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,9 +96,9 @@ QString tenths(quint32 value)
 QString expectedLine(const StampedReading& r)
 {
     const protocol::Measurement& m = r.measurement;
-    return r.time.toString(Qt::ISODate) + QLatin1Char(';') + thousandths(m.lfCompensatedNs) + QLatin1Char(';') +
-           thousandths(m.lfUncompensatedNs) + QLatin1Char(';') + tenths(m.tempRaw) + QLatin1Char(';') +
-           tenths(m.ohmRaw);
+    return r.time.toString(Qt::ISODate) + QLatin1Char(';') + thousandths(m.lfCompensatedNs) +
+           QLatin1Char(';') + thousandths(m.lfUncompensatedNs) + QLatin1Char(';') + tenths(m.tempRaw) +
+           QLatin1Char(';') + tenths(m.ohmRaw);
 }
 
 const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
@@ -116,12 +118,13 @@ private slots:
         QTest::addColumn<quint16>("temperature");
         QTest::addColumn<quint32>("ohm");
         QTest::addColumn<QString>("line");
-        QTest::newRow("summer time")
-            << QDateTime(QDate(2024, 5, 14), QTime(9, 30, 5), QTimeZone(7200)) << 2888135u << 2903110u
-            << quint16(253) << 3445u << "2024-05-14T09:30:05+02:00;2888,135;2903,110;25,3;344,5";
+        QTest::newRow("summer time") << QDateTime(QDate(2024, 5, 14), QTime(9, 30, 5), QTimeZone(7200))
+                                     << 2888135u << 2903110u << quint16(253) << 3445u
+                                     << "2024-05-14T09:30:05+02:00;2888,135;2903,110;25,3;344,5";
         QTest::newRow("west of UTC, no thousands separators, largest values")
             << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), QTimeZone(-12600)) << 4294967295u << 0u
-            << quint16(65535) << 123456789u << "2024-12-31T23:59:59-03:30;4294967,295;0,000;6553,5;12345678,9";
+            << quint16(65535) << 123456789u
+            << "2024-12-31T23:59:59-03:30;4294967,295;0,000;6553,5;12345678,9";
         QTest::newRow("UTC keeps its offset")
             << QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), QTimeZone::utc()) << 5u << 50u << quint16(0) << 0u
             << "2024-01-02T03:04:05+00:00;0,005;0,050;0,0;0,0";
@@ -160,7 +163,8 @@ private slots:
 
         QVERIFY(f.tick(3));
         QCOMPARE(f.recorder().lineCount(), 3);
-        QCOMPARE(f.recordingLabel()->text(), QString::fromUtf8("Aufzeichnung läuft: messung.csv (Zeilen: 3)"));
+        QCOMPARE(f.recordingLabel()->text(),
+                 QString::fromUtf8("Aufzeichnung läuft: messung.csv (Zeilen: 3)"));
         QTest::mouseClick(f.recordButton(), Qt::LeftButton);
         QVERIFY(!f.recorder().isRecording());
         QCOMPARE(f.recordButton()->text(), QString::fromUtf8("Aufzeichnen…"));
@@ -195,7 +199,8 @@ private slots:
         const int headerBytes = int(Bom.size() + Header.toUtf8().size() + 2);
         // Room for the header and two lines of some 56 bytes; the third breaks off.
         auto device = std::make_unique<FailingDevice>(sink, headerBytes + 130);
-        QVERIFY(f.form->trend().recording().startRecording(std::move(device), QStringLiteral("E:/stick.csv")));
+        QVERIFY(
+            f.form->trend().recording().startRecording(std::move(device), QStringLiteral("E:/stick.csv")));
         f.readings.clear();
 
         QVERIFY(f.tick(3));
@@ -206,7 +211,8 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("kein Speicherplatz")), qPrintable(message));
         const qint64 kept = f.recorder().lineCount();
         QCOMPARE(kept, 2);
-        QCOMPARE(f.recordingLabel()->text(), QStringLiteral("Aufzeichnung abgebrochen: stick.csv (Zeilen: 2)"));
+        QCOMPARE(f.recordingLabel()->text(),
+                 QStringLiteral("Aufzeichnung abgebrochen: stick.csv (Zeilen: 2)"));
         QCOMPARE(f.recordButton()->text(), QString::fromUtf8("Aufzeichnen…"));
 
         // The header and the lines written before the failure are all there.
@@ -261,8 +267,10 @@ private slots:
         const StampedReading& last = f.readings.last();
         QCOMPARE(f.ring().newest().timeMs, last.time.toMSecsSinceEpoch());
         QCOMPARE(f.ring().newest().timeMs, f.now().toMSecsSinceEpoch());
-        QCOMPARE(f.ring().newest().value(graphics::TrendQuantity::Conductivity), float(f.form->polling().LiveLF()));
-        QCOMPARE(f.ring().newest().value(graphics::TrendQuantity::Temperature), float(f.form->polling().LiveTemp()));
+        QCOMPARE(f.ring().newest().value(graphics::TrendQuantity::Conductivity),
+                 float(f.form->polling().LiveLF()));
+        QCOMPARE(f.ring().newest().value(graphics::TrendQuantity::Temperature),
+                 float(f.form->polling().LiveTemp()));
 
         if (cause == QLatin1String("polling")) {
             f.form->polling().SB_AutogetClick();
@@ -372,7 +380,8 @@ private slots:
         QVERIFY(f.tick(2));
 
         f.prompts->nextName = f.path(QStringLiteral("verlauf"));
-        QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("BtnBildSpeichern")), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("BtnBildSpeichern")),
+                          Qt::LeftButton);
         QCOMPARE(f.prompts->titles, QStringList{QStringLiteral("Bild speichern")});
         QImage saved(f.path(QStringLiteral("verlauf.png")), "PNG");
         QVERIFY(!saved.isNull());
@@ -384,6 +393,31 @@ private slots:
         QCOMPARE(f.prompts->errors.size(), 1);
         QVERIFY(f.prompts->errors[0].contains(QStringLiteral("verlauf.png")));
         QVERIFY(!QFile::exists(missing));
+    }
+
+    void languageSwitchKeepsTheState()
+    {
+        LanguageController::setLanguagesFolder(QStringLiteral(KSD_LANGUAGES_DIR));
+        const auto restore = qScopeGuard([] { LanguageController::setLanguagesFolder({}); });
+        TrendFixture f;
+        QVERIFY(f.waitConnected());
+        QByteArray sink;
+        QVERIFY(f.form->trend().recording().startRecording(std::make_unique<FailingDevice>(sink, 100000),
+                                                           QStringLiteral("messung.csv")));
+        QVERIFY(f.tick());
+        TrendWindow* window = f.openTrendWindow();
+        auto* hold = window->findChild<QAbstractButton*>(QStringLiteral("BtnAnhalten"));
+        QTest::mouseClick(hold, Qt::LeftButton);
+
+        auto* languages = f.find<QComboBox>("Sprachwahl");
+        languages->setCurrentIndex(1);
+        emit languages->activated(1);
+        QCOMPARE(f.find<QAbstractButton>("BtnVerlauf")->text(), QString::fromUtf8("Trend…"));
+        QCOMPARE(f.recordButton()->text(), QStringLiteral("Stop recording"));
+        QCOMPARE(f.recordingLabel()->text(), QStringLiteral("Recording: messung.csv (lines: 1)"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Trend"));
+        QCOMPARE(hold->text(), QStringLiteral("Resume"));
+        QCOMPARE(window->chart().scene().texts.mean, QStringLiteral("Mean"));
     }
 };
 
