@@ -72,7 +72,10 @@ void TrendWindow::refresh()
     graphics::TrendScene scene;
     if (m_settings)
         m_settings(scene);
-    scene.endMs = m_heldEndMs ? *m_heldEndMs : m_history.now().toMSecsSinceEpoch();
+    const QDateTime now = m_history.now();
+    scene.endMs = m_heldEndMs ? *m_heldEndMs : now.toMSecsSinceEpoch();
+    // The clock-time labels in the zone the readings were stamped in.
+    scene.timeZone = now.timeZone();
     scene.spanMs = spanMs();
     // A lost reply is bridged; more than two intervals without readings are a gap.
     scene.maxGapMs = LivePolling::IntervalMs * 5 / 2;
