@@ -45,8 +45,11 @@ LivePolling::LivePolling(config::Settings& settings, config::EditingRules& rules
 
 void LivePolling::setLivePolling(bool on)
 {
+    const bool changed = m_livePolling != on;
     m_livePolling = on;
     UpdatePolling();
+    if (changed)
+        emit pollingSwitched(on);
 }
 
 void LivePolling::UpdatePolling()
@@ -73,8 +76,10 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
     const protocol::ReplyCheck header = protocol::checkMeasurementHeader(reply);
     for (const QString& line : header.logLines)
         m_log.append(line);
-    if (!header.ok)
+    if (!header.ok) {
+        emit measurementRefused();
         return;
+    }
     // The detail memo is rewritten as a whole: one insertion instead of a dozen.
     QStringList details;
     const auto showDetails = qScopeGuard([this, &details] {
@@ -91,12 +96,14 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
         const QString line = tr("Konfiguration nicht vergleichbar: %1").arg(frame.error);
         detail(line);
         m_log.append(line);
+        emit measurementRefused();
         return;
     }
     const protocol::Measurement m = protocol::decodeMeasurement(reply);
     const bool matches = protocol::configCrcMatches(m, frame.sendBuffer);
     detail(protocol::configCrcLine(matches));
     if (!matches) {
+        emit measurementRefused();
         setLivePolling(false);
         if (m_mismatch) {
             m_mismatch->show();
@@ -122,4 +129,5 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
     m_log.append(protocol::receivedCrcLine(m));
     if (m_drawLiveMarkers)
         m_drawLiveMarkers();
+    emit measurementAccepted(m);
 }

@@ -2,6 +2,7 @@
 // Live readings: the once-a-second measurement request while polling is on, the
 // measurement reply with its comparison against the window's configuration, and
 // the labels of the "Live" page.
+#include "protocol/Measurement.h"
 #include "protocol/UsbReport.h"
 
 #include "common/Timers.h"
@@ -56,6 +57,14 @@ public:
     double LiveTemp() const { return m_liveTemp; }
     double LiveLF() const { return m_liveLF; }
     const timing::Timer& getTimer() const { return *m_getTimer; }
+
+signals:
+    // A reply that passed every check, after its readings are shown.
+    void measurementAccepted(const protocol::Measurement& measurement);
+    // A measurement reply whose readings are not shown (bad header, another
+    // configuration, a configuration that cannot be compared).
+    void measurementRefused();
+    void pollingSwitched(bool on);
 
 private:
     config::Settings& m_settings;

@@ -4,6 +4,7 @@
 #include "ConfigTransfer.h"
 #include "LanguageController.h"
 #include "LivePolling.h"
+#include "LiveTrend.h"
 #include "Preferences.h"
 #include "RangePanels.h"
 #include "ReportController.h"
@@ -48,6 +49,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
 
     createHidComponent(hidBackend, ids, environment.readerTiming);
     createLivePolling();
+    createLiveTrend(environment.clock);
     createSettingsEvents();
     m_binding = std::make_unique<SettingsBinding>(this, m_settings, m_rules, *m_events);
     m_binding->setMarkModified([this] { MarkModified(); });
@@ -108,6 +110,13 @@ void TForm1::createLivePolling()
     m_polling = std::make_unique<LivePolling>(m_settings, m_rules, m_log, *EasyHID1, live, m_timers);
     m_polling->setDrawRangePanels([this] { DrawRangePanels(); });
     m_polling->setDrawLiveMarkers([this] { Button13Click(); });
+}
+
+void TForm1::createLiveTrend(std::function<QDateTime()> clock)
+{
+    m_trend = std::make_unique<LiveTrend>(
+        *m_polling, *EasyHID1, m_settings, m_rules, m_timers, std::move(clock),
+        LiveTrend::Widgets{ui->BtnVerlauf, ui->BtnAufzeichnen, ui->LabelAufzeichnung}, this);
 }
 
 void TForm1::createLanguageController()
@@ -430,6 +439,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form3, Form5})
         if (window)
             window->close();
+    m_trend->closeWindow();
     QMainWindow::closeEvent(event);
 }
 
@@ -449,6 +459,7 @@ void TForm1::retranslate()
     setCaptionAndVersion();
     showUsbStatus();
     m_binding->refreshAll();
+    m_trend->retranslate();
 }
 
 void TForm1::FormClose()

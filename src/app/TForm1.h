@@ -13,9 +13,11 @@
 #include "hid/TUsbHidBackgroundThread.h"
 #include "hid/UsbSettings.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -28,6 +30,7 @@ class ConfigFileController;
 class ConfigTransfer;
 class LanguageController;
 class LivePolling;
+class LiveTrend;
 class RangePanels;
 class ReportController;
 class SettingsBinding;
@@ -39,6 +42,7 @@ class QLabel;
 struct TForm1Environment {
     timing::TimerSource* timers = nullptr; // the event loop's timers when null
     TUsbHidBackgroundThread::Timing readerTiming;
+    std::function<QDateTime()> clock; // the time of each live reading; the local time when empty
 };
 
 class TForm1 : public QMainWindow {
@@ -63,6 +67,7 @@ public:
     DiagnosticLog& diagnosticLog() { return m_log; }
     TEasyHID& easyHid() { return *EasyHID1; }
     LivePolling& polling() { return *m_polling; }
+    LiveTrend& trend() { return *m_trend; }
     RangePanels& rangePanels() { return *m_rangePanels; }
     ConfigTransfer* transfer() { return m_transfer.get(); }
     LanguageController& language() { return *m_language; }
@@ -119,6 +124,7 @@ private:
     void createHidComponent(hid::HidBackend& backend, TUSBSettings ids,
                             TUsbHidBackgroundThread::Timing timing);
     void createLivePolling();
+    void createLiveTrend(std::function<QDateTime()> clock);
     void createSettingsEvents();
     void createLanguageController();
     void createReportController();
@@ -137,6 +143,7 @@ private:
     DiagnosticLog m_log;
     std::unique_ptr<TEasyHID> EasyHID1;
     std::unique_ptr<LivePolling> m_polling;
+    std::unique_ptr<LiveTrend> m_trend;
     std::unique_ptr<RangePanels> m_rangePanels;
     std::unique_ptr<ConfigTransfer> m_transfer;
     std::unique_ptr<ConfigFileController> m_configFile;

@@ -54,7 +54,9 @@ QString formatInteger(qint64 value)
     return QString::number(value);
 }
 
-QString formatFixed(double value, int decimals)
+namespace {
+
+QString fixed(double value, int decimals, bool thousands)
 {
     if (!std::isfinite(value))
         return formatGeneral(value);
@@ -72,9 +74,22 @@ QString formatFixed(double value, int decimals)
     const qsizetype dot = s.indexOf(QLatin1Char('.'));
     QString whole = dot < 0 ? s : s.left(dot);
     const QString fraction = dot < 0 ? QString() : s.mid(dot + 1);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char('.'));
+    if (thousands)
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char('.'));
     return sign + whole + (fraction.isEmpty() ? QString() : QStringLiteral(",") + fraction);
+}
+
+} // namespace
+
+QString formatFixed(double value, int decimals)
+{
+    return fixed(value, decimals, true);
+}
+
+QString formatFixedPlain(double value, int decimals)
+{
+    return fixed(value, decimals, false);
 }
 
 std::optional<double> parseNumber(const QString& text)

@@ -18,6 +18,10 @@ QString formatInteger(qint64 value);
 // Exactly `decimals` decimals with thousands points: 2500 -> "2.500,0" (1 decimal).
 QString formatFixed(double value, int decimals);
 
+// The same without thousands separators, for files that other programs read
+// back (a spreadsheet takes "2500,0" in any German setting): 2500 -> "2500,0".
+QString formatFixedPlain(double value, int decimals);
+
 // Reads a number written with a decimal comma (optional sign, optional exponent).
 // Leading and trailing blanks and control characters are ignored. A "." is never
 // part of a number here. Returns nothing for text that is not a number.

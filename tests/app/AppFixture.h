@@ -8,8 +8,10 @@
 #include "hid/TEasyHID.h"
 #include "sim/SimHidBackend.h"
 
+#include <QDateTime>
 #include <QSettings>
 #include <QTest>
+#include <QTimeZone>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -43,6 +45,8 @@ struct AppFixture {
     // Time of the window's timers (transfer time-out, live polling, start timer)
     // moves only through timers.advance().
     ManualTimers timers;
+    // The clock that stamps the live readings runs with the timers from here.
+    QDateTime clockStart{QDate(2024, 5, 14), QTime(9, 30), QTimeZone(2 * 3600)};
     std::unique_ptr<sim::SimHidBackend> backend;
     std::unique_ptr<TForm1> form;
 
@@ -51,13 +55,16 @@ struct AppFixture {
         storePreferences(prefs);
         backend = std::make_unique<sim::SimHidBackend>();
         backend->setPlugged(plugged);
-        form = std::make_unique<TForm1>(*backend, TUSBSettings{}, TForm1::Environment{&timers, kQuickReader});
+        form = std::make_unique<TForm1>(*backend, TUSBSettings{},
+                                        TForm1::Environment{&timers, kQuickReader, [this] { return now(); }});
     }
     ~AppFixture()
     {
         form.reset(); // the reader ends before the backend goes
         backend.reset();
     }
+
+    QDateTime now() const { return clockStart.addMSecs(timers.now()); }
 
     // Waits for the reader to report the virtual transmitter. Generous, as the
     // reader thread may be slow to run on a loaded machine.

@@ -52,6 +52,24 @@ private slots:
         QCOMPARE(numfmt::formatFixed(value, decimals), text);
     }
 
+    void fixedPlain_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no thousands point") << 2500.0 << 1 << "2500,0";
+        QTest::newRow("millions") << 1234567.891 << 3 << "1234567,891";
+        QTest::newRow("negative") << -12345.6 << 1 << "-12345,6";
+        QTest::newRow("rounds to zero unsigned") << -0.01 << 1 << "0,0";
+    }
+    void fixedPlain()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(numfmt::formatFixedPlain(value, decimals), text);
+    }
+
     void parse_data()
     {
         QTest::addColumn<QString>("text");

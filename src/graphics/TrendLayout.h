@@ -1,0 +1,52 @@
+#pragma once
+// Where the parts of the trend chart lie and what their texts say: the plot
+// area, the value axes that cover the span's readings and switch points, the
+// mapping of times to columns and of values to rows, and the legend.
+#include "TrendAxes.h"
+#include "TrendReduction.h"
+#include "TrendScene.h"
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <array>
+
+class QFontMetrics;
+
+namespace graphics {
+
+inline constexpr int TrendPadding = 6;  // around the chart's texts
+inline constexpr int TrendLabelGap = 4; // between the plot and its tick labels
+
+// Where everything lies: the plot area, the span over its columns, and the two
+// value axes. The time of a reading maps to a column of the plot, a value to a row.
+struct TrendFrame {
+    QRect plot;
+    TrendSpan span;                           // columns == plot.width()
+    std::array<ValueAxis, 2> axes;            // by TrendQuantity, in display units
+    std::array<SpanStatistics, 2> statistics; // by TrendQuantity, in display units
+    std::array<double, 2> toDisplay{1, 1};    // factor from the ring's units to the axis units
+
+    int xOf(qint64 timeMs) const { return plot.left() + span.columnOf(timeMs); }
+    int yOf(TrendQuantity quantity, double displayValue) const;
+    // The time at the left edge of a column.
+    qint64 timeAt(int x) const;
+};
+
+TrendFrame trendFrame(QSize size, const TrendRing& ring, const TrendScene& scene, const QFontMetrics& fm);
+
+// The reading nearest to `timeMs` within `toleranceMs`; -1 when there is none.
+int nearestReading(const TrendRing& ring, qint64 timeMs, qint64 toleranceMs);
+
+// Conductivity in the colour of output 1, temperature in that of output 2.
+QColor traceColour(TrendQuantity quantity);
+// "2.888,1 µS", "25,3 °C"
+QString valueText(TrendQuantity quantity, double value, const TrendScene& scene);
+QString tickText(double value, const ValueAxis& axis);
+// One line per quantity: its name and unit, then the span's minimum, maximum and mean.
+std::array<QString, 2> legendTexts(const std::array<SpanStatistics, 2>& statistics, const TrendScene& scene);
+// 1 when both legends fit side by side into `width`, else 2.
+int legendLineCount(const std::array<QString, 2>& legend, int width, const QFontMetrics& fm);
+
+} // namespace graphics

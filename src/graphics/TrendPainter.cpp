@@ -1,0 +1,236 @@
+#include "TrendPainter.h"
+
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QLine>
+#include <QPainter>
+#include <QVector>
+#include <algorithm>
+
+namespace graphics {
+
+namespace {
+
+constexpr int Padding = TrendPadding;
+constexpr int LabelGap = TrendLabelGap;
+const QColor GridColour(226, 226, 226);
+const QColor FrameColour(128, 128, 128);
+const QColor CursorColour(96, 96, 96);
+
+} // namespace
+
+namespace {
+
+void drawGrid(QPainter& painter, const TrendFrame& frame, const std::vector<TimeTick>& ticks)
+{
+    painter.setPen(QPen(GridColour, 1));
+    for (double tick : frame.axes[0].ticks()) {
+        const int y = frame.yOf(TrendQuantity::Conductivity, tick);
+        painter.drawLine(frame.plot.left(), y, frame.plot.right(), y);
+    }
+    for (const TimeTick& tick : ticks) {
+        const int x = frame.xOf(tick.timeMs);
+        painter.drawLine(x, frame.plot.top(), x, frame.plot.bottom());
+    }
+}
+
+void drawSwitchPoints(QPainter& painter, const TrendFrame& frame, const TrendScene& scene)
+{
+    const QFontMetrics fm = painter.fontMetrics();
+    std::vector<QRect> placed; // labels of lines close together stand side by side
+    for (const TrendSwitchPoint& point : scene.switchPoints) {
+        const QColor colour = outputColour(point.output);
+        const int y = frame.yOf(point.quantity, point.value);
+        painter.setPen(QPen(colour, 1, Qt::DashLine));
+        painter.drawLine(frame.plot.left(), y, frame.plot.right(), y);
+        // Above the line, or below it where the plot ends above.
+        const int top = y - fm.height() < frame.plot.top() ? y + 1 : y - fm.height() - 1;
+        QRect label(0, top, fm.horizontalAdvance(point.label), fm.height());
+        label.moveRight(frame.plot.right() - LabelGap);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect& other : placed)
+                if (label.intersects(other)) {
+                    label.moveRight(other.left() - 3 * LabelGap);
+                    moved = true;
+                }
+        }
+        placed.push_back(label);
+        painter.setPen(colour);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, point.label);
+    }
+}
+
+void drawTrace(QPainter& painter, const TrendFrame& frame, TrendQuantity quantity,
+               const std::vector<TraceColumn>& trace)
+{
+    const double factor = frame.toDisplay[indexOf(quantity)];
+    // Separate segments rather than one polyline: a wide polyline is stroked
+    // with joins, which costs ten times as much for thousands of points.
+    QVector<QLine> lines;
+    QVector<QPoint> lonePoints;
+    lines.reserve(static_cast<qsizetype>(2 * trace.size()));
+    QPoint previous;
+    bool open = false;          // a reading before this column may be joined
+    bool previousAlone = false; // the previous column is not joined to anything yet
+    for (const TraceColumn& column : trace) {
+        const int x = frame.plot.left() + column.column;
+        const QPoint first(x, frame.yOf(quantity, column.first * factor));
+        const QPoint second(x, frame.yOf(quantity, column.second * factor));
+        const bool joined = open && column.joinsPrevious;
+        if (joined)
+            lines << QLine(previous, first);
+        else if (previousAlone)
+            lonePoints << previous;
+        if (second != first)
+            lines << QLine(first, second);
+        previousAlone = !joined && second == first;
+        previous = second;
+        open = true;
+    }
+    if (previousAlone)
+        lonePoints << previous;
+    painter.setPen(QPen(traceColour(quantity), 2));
+    painter.drawLines(lines);
+    painter.drawPoints(lonePoints.data(), static_cast<int>(lonePoints.size()));
+}
+
+void drawAxisLabels(QPainter& painter, const TrendFrame& frame, const std::vector<TimeTick>& ticks)
+{
+    const QFontMetrics fm = painter.fontMetrics();
+    const int half = (fm.ascent() - fm.descent()) / 2;
+    for (TrendQuantity quantity : TrendQuantities) {
+        const ValueAxis& axis = frame.axes[indexOf(quantity)];
+        painter.setPen(traceColour(quantity));
+        for (double tick : axis.ticks()) {
+            const QString text = tickText(tick, axis);
+            const int y = frame.yOf(quantity, tick) + half;
+            const int x = quantity == TrendQuantity::Conductivity
+                              ? frame.plot.left() - LabelGap - fm.horizontalAdvance(text)
+                              : frame.plot.right() + LabelGap + 1;
+            painter.drawText(QPoint(x, y), text);
+        }
+    }
+    painter.setPen(Qt::black);
+    const int baseline = frame.plot.bottom() + LabelGap + fm.ascent();
+    for (const TimeTick& tick : ticks) {
+        const int width = fm.horizontalAdvance(tick.label);
+        painter.drawText(QPoint(frame.xOf(tick.timeMs) - width / 2, baseline), tick.label);
+    }
+}
+
+void drawLegend(QPainter& painter, QSize size, const TrendFrame& frame, const TrendScene& scene)
+{
+    const QFontMetrics fm = painter.fontMetrics();
+    const std::array<QString, 2> legend = legendTexts(frame.statistics, scene);
+    const int lines = legendLineCount(legend, size.width(), fm);
+    painter.setPen(traceColour(TrendQuantity::Conductivity));
+    painter.drawText(QPoint(Padding, Padding + fm.ascent()), legend[0]);
+    painter.setPen(traceColour(TrendQuantity::Temperature));
+    const int width = fm.horizontalAdvance(legend[1]);
+    const int x = lines == 1 ? size.width() - Padding - width : Padding;
+    painter.drawText(QPoint(x, Padding + (lines - 1) * fm.height() + fm.ascent()), legend[1]);
+}
+
+void drawCursor(QPainter& painter, const TrendFrame& frame, const TrendRing& ring, const TrendScene& scene)
+{
+    if (!scene.cursorMs)
+        return;
+    const qint64 columnMs = (frame.span.endMs - frame.span.startMs) / std::max(1, frame.span.columns);
+    const int index = nearestReading(ring, *scene.cursorMs, std::max(scene.maxGapMs / 2, 4 * columnMs));
+    if (index < 0)
+        return;
+    const TrendSample& sample = ring.at(index);
+    if (sample.timeMs < frame.span.startMs || sample.timeMs > frame.span.endMs)
+        return;
+    const int x = frame.xOf(sample.timeMs);
+    painter.setPen(QPen(CursorColour, 1, Qt::DotLine));
+    painter.drawLine(x, frame.plot.top(), x, frame.plot.bottom());
+
+    const QFontMetrics fm = painter.fontMetrics();
+    struct Part {
+        QString text;
+        QColor colour;
+    };
+    std::vector<Part> parts{
+        {QDateTime::fromMSecsSinceEpoch(sample.timeMs, scene.timeZone).toString(QStringLiteral("HH:mm:ss")),
+         Qt::black}};
+    for (TrendQuantity quantity : TrendQuantities) {
+        const double value = sample.value(quantity) * frame.toDisplay[indexOf(quantity)];
+        const int y = frame.yOf(quantity, value);
+        painter.setPen(QPen(traceColour(quantity), 2));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPoint(x, y), 4, 4);
+        parts.push_back({valueText(quantity, value, scene), traceColour(quantity)});
+    }
+    const int gap = fm.horizontalAdvance(QStringLiteral("   "));
+    int width = 2 * Padding - gap;
+    for (const Part& part : parts)
+        width += fm.horizontalAdvance(part.text) + gap;
+    QRect box(x + 8, frame.plot.top() + 4, width, fm.height() + 4);
+    if (box.right() > frame.plot.right())
+        box.moveRight(x - 8);
+    box.moveLeft(std::max(box.left(), frame.plot.left()));
+    painter.setPen(FrameColour);
+    painter.setBrush(QColor(255, 255, 255, 235));
+    painter.drawRect(box);
+    int textX = box.left() + Padding;
+    for (const Part& part : parts) {
+        painter.setPen(part.colour);
+        painter.drawText(QPoint(textX, box.top() + 2 + fm.ascent()), part.text);
+        textX += fm.horizontalAdvance(part.text) + gap;
+    }
+}
+
+} // namespace
+
+void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+
+    const QFontMetrics fm = painter.fontMetrics();
+    const TrendFrame frame = trendFrame(size, ring, scene, fm);
+    const int labelWidth = fm.horizontalAdvance(QStringLiteral("00:00:00")) + 3 * Padding;
+    const std::vector<TimeTick> ticks = timeTicks(frame.span.startMs, frame.span.endMs, scene.timeZone,
+                                                  std::max(1, frame.plot.width() / labelWidth));
+
+    drawGrid(painter, frame, ticks);
+    // The frame goes under the lines, so that a reading or a switch point at an
+    // end of its axis stays visible.
+    painter.setPen(FrameColour);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.plot.adjusted(0, 0, -1, -1));
+    painter.setClipRect(frame.plot);
+    drawSwitchPoints(painter, frame, scene);
+    const TrendTraces traces = reduceTraces(ring, frame.span);
+    // Conductivity last: it is the reading the outputs usually switch on.
+    drawTrace(painter, frame, TrendQuantity::Temperature, traces[indexOf(TrendQuantity::Temperature)]);
+    drawTrace(painter, frame, TrendQuantity::Conductivity, traces[indexOf(TrendQuantity::Conductivity)]);
+    painter.setClipping(false);
+
+    drawAxisLabels(painter, frame, ticks);
+    drawLegend(painter, size, frame, scene);
+    if (frame.statistics[0].count == 0) {
+        painter.setPen(CursorColour);
+        painter.drawText(frame.plot, Qt::AlignCenter, scene.texts.noReadings);
+    }
+    painter.setClipRect(frame.plot.adjusted(-4, -4, 4, 4));
+    drawCursor(painter, frame, ring, scene);
+    painter.restore();
+}
+
+QImage renderTrend(QSize size, qreal devicePixelRatio, const TrendRing& ring, const TrendScene& scene,
+                   const QFont& font)
+{
+    QImage image(size * devicePixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&image);
+    painter.setFont(font);
+    drawTrend(painter, size, ring, scene);
+    return image;
+}
+
+} // namespace graphics
