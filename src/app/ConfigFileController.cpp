@@ -60,6 +60,8 @@ QString ConfigFileController::droppedConfigFile(const QMimeData* data)
 
 void ConfigFileController::open()
 {
+    if (m_mayReplace && !m_mayReplace())
+        return;
     const QString name = m_prompts->openFileName(startFolder());
     if (!name.isEmpty())
         openConfigFile(name);
@@ -71,12 +73,11 @@ void ConfigFileController::save()
         SaveConfigFile(m_fileName);
 }
 
-void ConfigFileController::saveAs()
+bool ConfigFileController::saveAs()
 {
     const QString suggestion = m_fileName.isEmpty() ? startFolder() : m_fileName;
     const QString name = m_prompts->saveFileName(suggestion);
-    if (!name.isEmpty())
-        SaveConfigFile(name);
+    return !name.isEmpty() && SaveConfigFile(name);
 }
 
 bool ConfigFileController::SaveConfigFile(const QString& requestedName)
@@ -100,6 +101,7 @@ bool ConfigFileController::SaveConfigFile(const QString& requestedName)
     remember(name);
     if (m_modifiedPanel)
         m_modifiedPanel->clear();
+    emit configurationStored();
     return true;
 }
 
@@ -114,7 +116,7 @@ bool ConfigFileController::openConfigFile(const QString& name)
     const config::FileValues values = config::readFileValues(document);
     const QString type = values[FileKey::Type].toString();
     if (type != config::deviceTypeName()) {
-        m_prompts->warning(tr("Nicht unterstütztes Gerät ") + type);
+        m_prompts->warning(unsupportedDeviceText(type));
         return false;
     }
     remember(name);
@@ -132,6 +134,7 @@ bool ConfigFileController::openConfigFile(const QString& name)
     if (m_modifiedPanel)
         m_modifiedPanel->clear();
     m_events.updatePanel(QStringLiteral("ffnen1Click"));
+    emit configurationStored();
     return true;
 }
 
@@ -188,7 +191,12 @@ QString ConfigFileController::startFolder() const
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QString ConfigFileController::problemText(const config::FileResult& result, const QString& name) const
+QString ConfigFileController::unsupportedDeviceText(const QString& type)
+{
+    return tr("Nicht unterstütztes Gerät ") + type;
+}
+
+QString ConfigFileController::problemText(const config::FileResult& result, const QString& name)
 {
     const QString shown = QDir::toNativeSeparators(name);
     switch (result.problem) {
@@ -242,7 +250,12 @@ bool ConfigFileController::eventFilter(QObject* watched, QEvent* event)
         // Opened once the drop is over: a message box must not hold up the
         // program the file came from.
         QMetaObject::invokeMethod(
-            this, [this, file] { openConfigFile(file); }, Qt::QueuedConnection);
+            this,
+            [this, file] {
+                if (!m_mayReplace || m_mayReplace())
+                    openConfigFile(file);
+            },
+            Qt::QueuedConnection);
         return true;
     }
     default:

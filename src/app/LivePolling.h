@@ -57,6 +57,11 @@ public:
     double LiveLF() const { return m_liveLF; }
     const timing::Timer& getTimer() const { return *m_getTimer; }
 
+signals:
+    // A measurement reply told whether the transmitter runs the window's
+    // configuration; sent before a mismatch opens the warning.
+    void configurationChecked(bool matches);
+
 private:
     config::Settings& m_settings;
     config::EditingRules& m_rules;

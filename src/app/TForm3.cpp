@@ -11,6 +11,18 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(new Ui::TForm3)
         emit readConfigurationRequested();
         close();
     });
+    connect(ui->Button3, &QPushButton::clicked, this, [this] {
+        close();
+        emit showDifferencesRequested();
+    });
+}
+
+void TForm3::setWriteNotTaken(bool notTaken)
+{
+    if (ui->LabelSchreiben->isVisibleTo(this) == notTaken)
+        return;
+    ui->LabelSchreiben->setVisible(notTaken);
+    adjustSize();
 }
 
 void TForm3::changeEvent(QEvent* event)
