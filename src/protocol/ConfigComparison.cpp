@@ -11,11 +11,6 @@ namespace protocol {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ConfigComparison", text);
-}
-
 // The settings in the order of the window's pages; the output settings exist
 // once per output.
 enum class Field {
@@ -137,12 +132,13 @@ QString withUnit(const QString& number, const QString& unit)
 
 QString unknownText(qint64 code)
 {
-    return tr("unbekannt (%1)").arg(numfmt::formatInteger(code));
+    return QCoreApplication::translate("ConfigComparison", "unbekannt (%1)").arg(numfmt::formatInteger(code));
 }
 
 QString deviceValueText(qint64 stored)
 {
-    return tr("Gerätewert %1").arg(numfmt::formatInteger(stored));
+    return QCoreApplication::translate("ConfigComparison", "Gerätewert %1")
+        .arg(numfmt::formatInteger(stored));
 }
 
 QString bitsText(quint8 bits)
@@ -187,13 +183,14 @@ bool fullScaleFollowsRange(const ConfigFields& f)
 
 QString delayText(const ConfigSnapshot& side, Field field, int output)
 {
-    const QString seconds = tr("Sekunden");
+    const QString seconds = QCoreApplication::translate("ConfigComparison", "Sekunden");
     const Key key = keyOf(side, field, output);
     if (key.unstorable)
-        return tr("„%1“ (ungültig)").arg(*key.unstorable);
+        return QCoreApplication::translate("ConfigComparison", "„%1“ (ungültig)").arg(*key.unstorable);
     QString text = withUnit(numfmt::formatInteger(key.stored), seconds);
     if (key.stored > config::MaxDelaySeconds)
-        text += QLatin1Char(' ') + tr("(über %1)").arg(numfmt::formatInteger(config::MaxDelaySeconds));
+        text += QLatin1Char(' ') + QCoreApplication::translate("ConfigComparison", "(über %1)")
+                                       .arg(numfmt::formatInteger(config::MaxDelaySeconds));
     return text;
 }
 
@@ -229,11 +226,11 @@ QString valueText(const ConfigSnapshot& side, Field field, int output)
     case Field::CellConstant:
         switch (f.generalFlags & (gflag::CellConstant01 | gflag::CellConstant001)) {
         case 0:
-            return tr("ZK 1");
+            return QCoreApplication::translate("ConfigComparison", "ZK 1");
         case gflag::CellConstant01:
-            return tr("ZK 01");
+            return QCoreApplication::translate("ConfigComparison", "ZK 01");
         case gflag::CellConstant001:
-            return tr("ZK 001");
+            return QCoreApplication::translate("ConfigComparison", "ZK 001");
         default:
             return unknownText(3);
         }
@@ -243,13 +240,18 @@ QString valueText(const ConfigSnapshot& side, Field field, int output)
         return withUnit(spinText(tenths / 10.0), QStringLiteral("%"));
     }
     case Field::Compensation:
-        return (f.generalFlags & gflag::LinearCompensation) ? tr("TK-Lin") : tr("TK-Nat");
+        return (f.generalFlags & gflag::LinearCompensation)
+                   ? QCoreApplication::translate("ConfigComparison", "TK-Lin")
+                   : QCoreApplication::translate("ConfigComparison", "TK-Nat");
     case Field::Coefficient:
         return withUnit(spinText(f.tkLin10 / 10.0), QStringLiteral("%"));
     case Field::Reference:
-        return (f.generalFlags & gflag::Reference25) ? tr("25°") : tr("20°");
+        return (f.generalFlags & gflag::Reference25) ? QCoreApplication::translate("ConfigComparison", "25°")
+                                                     : QCoreApplication::translate("ConfigComparison", "20°");
     case Field::Kind:
-        return (f.generalFlags & gflag::Resistance) ? tr("Widerstand (Ohm)") : tr("Leitfähigkeit (Siemens)");
+        return (f.generalFlags & gflag::Resistance)
+                   ? QCoreApplication::translate("ConfigComparison", "Widerstand (Ohm)")
+                   : QCoreApplication::translate("ConfigComparison", "Leitfähigkeit (Siemens)");
     case Field::GeneralBits:
         return bitsText(static_cast<quint8>(keyOf(side, field, output).stored));
     case Field::Source:
@@ -272,7 +274,8 @@ QString valueText(const ConfigSnapshot& side, Field field, int output)
     case Field::Invert:
         return (out.flags & oflag::Inverted) ? rs::rsinvertiert() : rs::rsnormal();
     case Field::Frequency:
-        return (out.flags & oflag::Pulse1kHz) ? tr("1kHz") : tr("100Hz");
+        return (out.flags & oflag::Pulse1kHz) ? QCoreApplication::translate("ConfigComparison", "1kHz")
+                                              : QCoreApplication::translate("ConfigComparison", "100Hz");
     case Field::OutputBits:
         return bitsText(static_cast<quint8>(keyOf(side, field, output).stored));
     }
@@ -283,54 +286,54 @@ QString captionOf(Field field, int output)
 {
     switch (field) {
     case Field::Range:
-        return tr("Mesbereich Auswahl");
+        return QCoreApplication::translate("ConfigComparison", "Mesbereich Auswahl");
     case Field::FullScale:
-        return tr("Mesbereich Auswahl – Endwert");
+        return QCoreApplication::translate("ConfigComparison", "Mesbereich Auswahl – Endwert");
     case Field::CellConstant:
-        return tr("Zellkonstante");
+        return QCoreApplication::translate("ConfigComparison", "Zellkonstante");
     case Field::Trim:
-        return tr("ZK Abgleich");
+        return QCoreApplication::translate("ConfigComparison", "ZK Abgleich");
     case Field::Compensation:
-        return tr("Temperaturkompensation");
+        return QCoreApplication::translate("ConfigComparison", "Temperaturkompensation");
     case Field::Coefficient:
-        return tr("Temperaturkompensation – TK-Lin");
+        return QCoreApplication::translate("ConfigComparison", "Temperaturkompensation – TK-Lin");
     case Field::Reference:
-        return tr("Referenz Temperatur");
+        return QCoreApplication::translate("ConfigComparison", "Referenz Temperatur");
     case Field::Kind:
-        return tr("Messart");
+        return QCoreApplication::translate("ConfigComparison", "Messart");
     case Field::GeneralBits:
-        return tr("Unbekannte Bits der Einstellungen");
+        return QCoreApplication::translate("ConfigComparison", "Unbekannte Bits der Einstellungen");
     default:
         break;
     }
     QString setting;
     switch (field) {
     case Field::Source:
-        setting = tr("Quelle");
+        setting = QCoreApplication::translate("ConfigComparison", "Quelle");
         break;
     case Field::Function:
-        setting = tr("Funktion:");
+        setting = QCoreApplication::translate("ConfigComparison", "Funktion:");
         break;
     case Field::Lower:
-        setting = tr("von:");
+        setting = QCoreApplication::translate("ConfigComparison", "von:");
         break;
     case Field::Upper:
-        setting = tr("bis:");
+        setting = QCoreApplication::translate("ConfigComparison", "bis:");
         break;
     case Field::DelayOn:
-        setting = tr("Einschaltverzögerung:");
+        setting = QCoreApplication::translate("ConfigComparison", "Einschaltverzögerung:");
         break;
     case Field::DelayOff:
-        setting = tr("Ausschaltverzögerung:");
+        setting = QCoreApplication::translate("ConfigComparison", "Ausschaltverzögerung:");
         break;
     case Field::Invert:
-        setting = tr("Invertiert");
+        setting = QCoreApplication::translate("ConfigComparison", "Invertiert");
         break;
     case Field::Frequency:
-        setting = tr("Frequenz");
+        setting = QCoreApplication::translate("ConfigComparison", "Frequenz");
         break;
     default:
-        setting = tr("Unbekannte Bits");
+        setting = QCoreApplication::translate("ConfigComparison", "Unbekannte Bits");
         break;
     }
     return rs::rsrelais() + QLatin1Char(' ') + numfmt::formatInteger(output + 1) + QStringLiteral(" – ") +
