@@ -21,9 +21,13 @@ CompareDialog::CompareDialog(QWidget* parent) : QDialog(parent), ui(new Ui::Comp
 {
     ui->setupUi(this);
     setModal(false);
-    ui->TableVergleich->setColumnCount(ColumnCount);
-    ui->TableVergleich->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ui->TableVergleich->horizontalHeader()->setStretchLastSection(true);
+    QTableWidget* table = ui->TableVergleich;
+    table->setColumnCount(ColumnCount);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    // Rows as high as a line of text needs, so that a whole configuration fits.
+    table->verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 4);
+    table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     connect(ui->BtnUebernehmen, &QPushButton::clicked, this, &CompareDialog::takeOverRequested);
     connect(ui->BtnInKsdSchreiben, &QPushButton::clicked, this, &CompareDialog::writeRequested);
     connect(ui->BtnSchliessen, &QPushButton::clicked, this, &QDialog::close);
@@ -103,6 +107,7 @@ void CompareDialog::fillTable()
             table->setItem(r, c, item);
         }
     }
+    table->setCurrentItem(nullptr);
     applyFilter();
 }
 
@@ -116,16 +121,22 @@ void CompareDialog::applyFilter()
 void CompareDialog::fitToContents()
 {
     QTableWidget* table = ui->TableVergleich;
+    // What every column needs, the stretched last one included.
+    table->horizontalHeader()->setStretchLastSection(false);
     table->resizeColumnsToContents();
     int width = table->frameWidth() * 2 + table->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < table->columnCount(); ++c)
         width += table->columnWidth(c);
+    table->horizontalHeader()->setStretchLastSection(true);
     int height = table->frameWidth() * 2 + table->horizontalHeader()->sizeHint().height();
     for (int r = 0; r < table->rowCount(); ++r)
-        height += table->rowHeight(r);
-    // The table takes what the rest of the window leaves.
-    const QSize rest = sizeHint() - table->sizeHint();
-    QSize wanted(width + rest.width() + 8, height + rest.height() + 4);
+        if (!table->isRowHidden(r))
+            height += table->rowHeight(r);
+    // The table takes the window's width inside its margins, and what the rest
+    // of the window leaves of its height.
+    const QMargins margins = layout()->contentsMargins();
+    QSize wanted(width + margins.left() + margins.right(),
+                 height + sizeHint().height() - table->sizeHint().height());
     wanted = wanted.expandedTo(minimumSizeHint());
     if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
         wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);

@@ -27,8 +27,10 @@ void TForm3::setWriteNotTaken(bool notTaken)
 
 void TForm3::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        adjustSize(); // the texts of another language take other room
+    }
     QDialog::changeEvent(event);
 }
 
