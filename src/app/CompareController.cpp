@@ -24,7 +24,12 @@ CompareController::CompareController(config::Settings& settings, config::Editing
     connect(&m_transfer, &ConfigTransfer::comparisonReplyReceived, this, &CompareController::comparisonReply);
     connect(&m_transfer, &ConfigTransfer::configurationRead, this, [this] { m_unsaved.markInTransmitter(); });
     connect(&m_transfer, &ConfigTransfer::configurationWritten, this,
-            [this](const protocol::ConfigFields& fields) { m_unsaved.markWritten(fields); });
+            [this](const protocol::ConfigFields& fields) {
+                m_unsaved.markWritten(fields);
+                // What the transmitter held before is history now.
+                if (m_against == CompareDialog::Against::Transmitter)
+                    m_dialog->close();
+            });
     connect(&m_files, &ConfigFileController::configurationStored, this, [this] { m_unsaved.markStored(); });
     connect(&m_polling, &LivePolling::configurationChecked, this, &CompareController::transmitterChecked);
     connect(&m_settings, &config::Settings::changed, this, &CompareController::scheduleRefresh);

@@ -178,6 +178,10 @@ private slots:
         f.settings().setNumber(SettingId::FSE_ZK, 1.5);
         QTRY_COMPARE(f.countText(), QStringLiteral("1 Einstellung unterscheidet sich"));
         QCOMPARE(markedRows(f), kTwoChanges.mid(0, 1));
+
+        // Once the window is written, the transmitter's column is history.
+        f.find<QAbstractButton>("BtnSchreiben")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.dialog()->isVisible(), 30000);
     }
 
     void faultDuringCompareChangesNothing_data()
@@ -297,8 +301,13 @@ private slots:
         CompareFixture f;
         QVERIFY(f.waitConnected());
         f.changeTwoSettings();
+        f.find<QAbstractButton>("BtnVergleichen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.dialog()->isVisible(), 30000);
 
-        f.find<QAbstractButton>("BtnSchreiben")->click();
+        // "Fenster in die KSD schreiben" is "Schreiben".
+        f.inDialog<QAbstractButton>("BtnInKsdSchreiben")->click();
+        QVERIFY(!f.dialog()->isVisible());
+        QVERIFY(f.form->form2()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!f.form->form2()->isVisible(), 30000);
         QVERIFY(f.form->polling().livePolling());
         if (!taken)
