@@ -17,7 +17,6 @@
 class ConfigFileController;
 class ConfigTransfer;
 class LivePolling;
-class TEasyHID;
 class TForm3;
 class QWidget;
 

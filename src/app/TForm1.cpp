@@ -451,7 +451,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     FormClose();
-    for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form3, Form5})
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{Form2, Form3, Form5, m_compare ? m_compare->dialog() : nullptr})
         if (window)
             window->close();
     QMainWindow::closeEvent(event);
