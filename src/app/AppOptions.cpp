@@ -8,13 +8,10 @@ namespace {
 
 bool readId(const QString& text, quint16* id)
 {
-    bool ok = false;
-    const uint value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toUInt(&ok, 16)
-                                                                                 : text.toUInt(&ok, 16);
-    if (!ok || value > 0xFFFF)
-        return false;
-    *id = static_cast<quint16>(value);
-    return true;
+    const std::optional<quint16> value = parseUsbId(text);
+    if (value)
+        *id = *value;
+    return value.has_value();
 }
 
 } // namespace
@@ -31,12 +28,18 @@ AppOptions parseOptions(const QStringList& arguments, QString* error)
         QStringLiteral("sim-trace"),
         QStringLiteral("Verkehr des virtuellen Transmitters in <Datei> protokollieren."),
         QStringLiteral("Datei"));
+    const QCommandLineOption state(
+        QStringLiteral("sim-state"),
+        QCoreApplication::translate("AppOptions",
+                                    "Gespeicherte Konfiguration des virtuellen Transmitters zwischen den "
+                                    "Läufen in <Datei> behalten."),
+        QCoreApplication::translate("AppOptions", "Datei"));
     const QCommandLineOption vid(QStringLiteral("vid"),
                                  QStringLiteral("USB-Hersteller-ID (hex, Vorgabe 04D8)."),
                                  QStringLiteral("hex"));
     const QCommandLineOption pid(QStringLiteral("pid"), QStringLiteral("USB-Produkt-ID (hex, Vorgabe 003F)."),
                                  QStringLiteral("hex"));
-    parser.addOptions({simulate, trace, vid, pid});
+    parser.addOptions({simulate, trace, state, vid, pid});
     parser.addPositionalArgument(
         QCoreApplication::translate("AppOptions", "datei"),
         QCoreApplication::translate("AppOptions",
@@ -49,6 +52,9 @@ AppOptions parseOptions(const QStringList& arguments, QString* error)
     options.simTrace = parser.value(trace);
     if (!options.simTrace.isEmpty() && !options.simulate && error)
         *error = QStringLiteral("--sim-trace gilt nur zusammen mit --simulate.");
+    options.simState = parser.value(state);
+    if (!options.simState.isEmpty() && !options.simulate && error)
+        *error = QCoreApplication::translate("AppOptions", "--sim-state gilt nur zusammen mit --simulate.");
     if (parser.isSet(vid) && !readId(parser.value(vid), &options.usb.VID) && error)
         *error = QStringLiteral("Ungültige USB-Hersteller-ID: %1").arg(parser.value(vid));
     if (parser.isSet(pid) && !readId(parser.value(pid), &options.usb.PID) && error)

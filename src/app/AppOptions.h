@@ -7,6 +7,7 @@
 struct AppOptions {
     bool simulate = false; // run against the virtual transmitter
     QString simTrace;      // trace file of the virtual transmitter's traffic
+    QString simState;      // the virtual transmitter's stored configuration between runs
     TUSBSettings usb;      // USB identifiers of the transmitter
     QString configFile;    // configuration file to open once the window is up; absolute
 };

@@ -4,7 +4,8 @@
 #include "ConfigTransfer.h"
 #include "LivePolling.h"
 #include "TForm3.h"
-#include "config/ConfigFileIo.h"
+#include "common/ProgramVersion.h"
+#include "config/ConfigFileActions.h"
 #include "config/ScratchSettings.h"
 #include "protocol/SettingsFrame.h"
 
@@ -71,21 +72,14 @@ void CompareController::compareWithFile()
 
 bool CompareController::compareWithFile(const QString& name)
 {
-    config::IniDocument document;
-    const config::FileResult read = config::readIniFile(name, &document);
-    if (!read.ok()) {
-        m_prompts->message(ConfigFileController::problemText(read, name));
-        return false;
-    }
-    const config::FileValues values = config::readFileValues(document);
-    const QString type = values[config::FileKey::Type].toString();
-    if (type != config::deviceTypeName()) {
-        m_prompts->message(ConfigFileController::unsupportedDeviceText(type));
+    const config::LoadedConfigFile file = config::loadConfigFile(name, ProgramVersion());
+    if (!file.ok()) {
+        m_prompts->message(file.message);
         return false;
     }
     m_against = CompareDialog::Against::File;
     m_fileName = name;
-    m_fileValues = values;
+    m_fileValues = file.values;
     refresh();
     showDialog();
     return true;

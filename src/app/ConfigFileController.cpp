@@ -1,8 +1,7 @@
 #include "ConfigFileController.h"
 
-#include "ProgramVersion.h"
-#include "config/ConfigFileFormat.h"
-#include "config/SettingsEvents.h"
+#include "common/ProgramVersion.h"
+#include "config/ConfigFileActions.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,9 +13,6 @@
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
-
-using config::FileKey;
-using config::FileProblem;
 
 ConfigFileController::ConfigFileController(config::Settings& settings, config::EditingRules& rules,
                                            config::SettingsEvents& events, Widgets widgets,
@@ -37,12 +33,7 @@ void ConfigFileController::setPrompts(std::unique_ptr<ConfigFilePrompts> prompts
 
 QString ConfigFileController::withVekExtension(const QString& name)
 {
-    const QString file = QFileInfo(name).fileName();
-    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-    // Only ".vek" exactly counts; "anlage.VEK" becomes "anlage.VEK.vek".
-    if (dot >= 0 && file.mid(dot) == QLatin1String(".vek"))
-        return name;
-    return name + QStringLiteral(".vek");
+    return config::withVekExtension(name);
 }
 
 QString ConfigFileController::droppedConfigFile(const QMimeData* data)
@@ -82,23 +73,12 @@ bool ConfigFileController::saveAs()
 
 bool ConfigFileController::SaveConfigFile(const QString& requestedName)
 {
-    const QString name = withVekExtension(requestedName);
-    // Writing merges into the file that is there, so it is read first; a file
-    // this program could not read back is never overwritten.
-    config::IniDocument document;
-    const config::FileResult read = config::readIniFile(name, &document);
-    if (!read.ok() && read.problem != FileProblem::Missing) {
-        m_prompts->error(problemText(read, name) + QLatin1Char('\n') +
-                         tr("Die Konfiguration wurde nicht gespeichert."));
+    const config::SaveResult saved = config::saveConfigFile(requestedName, m_settings, ProgramVersion());
+    if (!saved.ok()) {
+        m_prompts->error(saved.error);
         return false;
     }
-    config::writeFileValues(document, config::fileValuesFrom(m_settings, ProgramVersion()));
-    const config::FileResult written = config::writeIniFile(name, document);
-    if (!written.ok()) {
-        m_prompts->error(problemText(written, name));
-        return false;
-    }
-    remember(name);
+    remember(saved.fileName);
     if (m_modifiedPanel)
         m_modifiedPanel->clear();
     emit configurationStored();
@@ -107,33 +87,23 @@ bool ConfigFileController::SaveConfigFile(const QString& requestedName)
 
 bool ConfigFileController::openConfigFile(const QString& name)
 {
-    config::IniDocument document;
-    const config::FileResult read = config::readIniFile(name, &document);
-    if (!read.ok()) {
-        m_prompts->error(problemText(read, name));
+    const config::LoadedConfigFile file = config::loadConfigFile(name, ProgramVersion());
+    switch (file.problem) {
+    case config::LoadProblem::None:
+        break;
+    case config::LoadProblem::Unreadable:
+        m_prompts->error(file.message);
         return false;
-    }
-    const config::FileValues values = config::readFileValues(document);
-    const QString type = values[FileKey::Type].toString();
-    if (type != config::deviceTypeName()) {
-        m_prompts->warning(unsupportedDeviceText(type));
+    case config::LoadProblem::OtherDevice:
+        m_prompts->warning(file.message);
         return false;
     }
     remember(name);
-
-    const QString fileVersion = values[FileKey::ProgramVersion].toString();
-    if (fileVersion != ProgramVersion())
-        m_prompts->warning(
-            QStringList{tr("Die Version der Konfig stimmt nicht mit der des Programms überein"),
-                        tr("Version der Konfig") + QStringLiteral(": ") + fileVersion,
-                        tr("Version des Programms") + QStringLiteral(": ") + ProgramVersion(),
-                        tr("Die Konfig wird geladen, es können jedoch fehler entstehen")}
-                .join(QLatin1Char('\n')));
-
-    config::applyFileValues(values, m_settings, m_rules);
+    if (!file.versionWarning.isEmpty())
+        m_prompts->warning(file.versionWarning);
     if (m_modifiedPanel)
         m_modifiedPanel->clear();
-    m_events.updatePanel(QStringLiteral("ffnen1Click"));
+    config::applyConfigFile(file.values, m_settings, m_rules, m_events);
     emit configurationStored();
     return true;
 }
@@ -189,34 +159,6 @@ QString ConfigFileController::startFolder() const
     if (!m_fileName.isEmpty())
         return QFileInfo(m_fileName).absolutePath();
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
-QString ConfigFileController::unsupportedDeviceText(const QString& type)
-{
-    return tr("Nicht unterstütztes Gerät ") + type;
-}
-
-QString ConfigFileController::problemText(const config::FileResult& result, const QString& name)
-{
-    const QString shown = QDir::toNativeSeparators(name);
-    switch (result.problem) {
-    case FileProblem::None:
-        break;
-    case FileProblem::Missing:
-        return tr("Die Datei „%1“ gibt es nicht.").arg(shown);
-    case FileProblem::NotAFile:
-        return tr("„%1“ ist keine Datei.").arg(shown);
-    case FileProblem::Unreadable:
-        return tr("Die Datei „%1“ kann nicht gelesen werden:\n%2").arg(shown, result.systemError);
-    case FileProblem::TooLarge:
-        return tr("Die Datei „%1“ ist größer als 1 MiB und damit keine Konfigurationsdatei.").arg(shown);
-    case FileProblem::NotText:
-        return tr("Die Datei „%1“ enthält keinen Text und ist damit keine Konfigurationsdatei.").arg(shown);
-    case FileProblem::WriteFailed:
-        return tr("Die Konfiguration konnte nicht in „%1“ gespeichert werden:\n%2")
-            .arg(shown, result.systemError);
-    }
-    return {};
 }
 
 void ConfigFileController::acceptDrops(QWidget* window)

@@ -67,10 +67,6 @@ public:
     void acceptDrops(QWidget* window);
 
     static QString withVekExtension(const QString& name);
-    // Why a file could not be read or written, for the user.
-    static QString problemText(const config::FileResult& result, const QString& name);
-    // A file written for another device type.
-    static QString unsupportedDeviceText(const QString& type);
     // The one local ".vek" file that the dragged data holds, or an empty text.
     static QString droppedConfigFile(const QMimeData* data);
 

@@ -2,8 +2,7 @@
 // event loop, and the HID library released only after every window is gone.
 #include "AppOptions.h"
 #include "TForm1.h"
-#include "hid/HidapiBackend.h"
-#include "sim/SimHidBackend.h"
+#include "sim/BackendChoice.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -26,16 +25,11 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::unique_ptr<hid::HidBackend> backend;
-    if (options.simulate) {
-        auto simulated = std::make_unique<sim::SimHidBackend>(nullptr, options.usb);
-        if (!options.simTrace.isEmpty() && !simulated->setTraceFile(options.simTrace, &error)) {
-            QMessageBox::critical(nullptr, QStringLiteral("KSD-2x-DEVO"), error);
-            return 2;
-        }
-        backend = std::move(simulated);
-    } else {
-        backend = std::make_unique<hid::HidapiBackend>();
+    const sim::SimulationOptions simulation{options.simulate, options.simTrace, options.simState, {}};
+    const std::unique_ptr<hid::HidBackend> backend = sim::createBackend(simulation, options.usb, &error);
+    if (!backend) {
+        QMessageBox::critical(nullptr, QStringLiteral("KSD-2x-DEVO"), error);
+        return 2;
     }
     backend->init();
 

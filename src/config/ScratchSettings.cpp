@@ -1,5 +1,7 @@
 #include "ScratchSettings.h"
 
+#include "ConfigFileActions.h"
+
 namespace config {
 
 ScratchSettings::ScratchSettings(const Settings& from)
@@ -15,8 +17,7 @@ ScratchSettings::~ScratchSettings() = default;
 
 void ScratchSettings::applyAsOpened(const FileValues& values)
 {
-    applyFileValues(values, m_settings, m_rules);
-    m_events->updatePanel(QStringLiteral("ffnen1Click"));
+    applyConfigFile(values, m_settings, m_rules, *m_events);
 }
 
 } // namespace config

@@ -1,6 +1,7 @@
 #include "sim/SimHidBackend.h"
 
 #include "common/HexDump.h"
+#include "sim/SimState.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -169,6 +170,29 @@ bool SimHidBackend::setTraceFile(const QString& path, QString* error)
                          .arg(path, m_trace.errorString());
         return false;
     }
+    return true;
+}
+
+bool SimHidBackend::setStateFile(const QString& path, QString* error)
+{
+    const SimStateLoad loaded = loadSimState(path);
+    if (loaded.status == SimStateLoad::Status::Refused) {
+        if (error)
+            *error = loaded.error;
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    if (loaded.status == SimStateLoad::Status::Loaded)
+        m_transmitter->setConfiguration(loaded.fields);
+    m_transmitter->setStoreHook([path](const protocol::ConfigFields& fields) {
+        QString reason;
+        if (saveSimState(path, fields, &reason))
+            return true;
+        // The transmitter then refuses the write; the reason goes where a
+        // developer running the simulation looks.
+        qWarning("%s", qUtf8Printable(reason));
+        return false;
+    });
     return true;
 }
 

@@ -55,6 +55,12 @@ public:
     // be opened; tracing is then off.
     bool setTraceFile(const QString& path, QString* error = nullptr);
 
+    // Keeps the transmitter's stored configuration in `path` between runs: takes
+    // it from there now, when the file exists, and writes every configuration the
+    // transmitter stores back to it. Returns false, with the reason in `error`,
+    // when the file is damaged or unreadable; nothing changes then.
+    bool setStateFile(const QString& path, QString* error = nullptr);
+
     static QString manufacturer() { return QStringLiteral("VEK"); }
     static QString product() { return QStringLiteral("KSD-2x-Devo (virtuell)"); }
 

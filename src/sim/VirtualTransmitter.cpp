@@ -99,13 +99,20 @@ std::vector<VirtualTransmitter::Reply> VirtualTransmitter::configRequest(const T
         return {{errorReply(protocol::letter::Error, 0, 0)}};
     if (m_fault == Fault::UnknownError)
         return {{errorReply(protocol::letter::CrcOrUnknownError, 'X', 'X')}};
+    if (m_fault == Fault::ReceiverCrc)
+        return {{errorReply(protocol::letter::CrcOrUnknownError, 'R', 'C')}};
 
     if (protocol::classifyRequest(request) == protocol::RequestKind::ConfigRead)
         return {{configReply(protocol::letter::ConfigRead)}};
 
     if (!protocol::writeRequestCrcOk(request))
         return {{errorReply(protocol::letter::CrcOrUnknownError, 'R', 'C')}};
-    setConfiguration(protocol::decodeConfigWrite(request));
+    protocol::ConfigFields stored = protocol::decodeConfigWrite(request);
+    if (m_fault == Fault::StoresOtherValue)
+        ++stored.out[0].delayOn;
+    if (m_storeHook && !m_storeHook(stored))
+        return {{errorReply(protocol::letter::Error, 0, 0)}};
+    setConfiguration(stored);
     return {{configReply(protocol::letter::ConfigWritten)}};
 }
 

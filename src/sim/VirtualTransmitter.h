@@ -10,20 +10,23 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 namespace sim {
 
 enum class Fault {
     None,
-    NoReply,         // every request is swallowed (a configuration write is not stored)
-    Delayed,         // every reply comes after the fault's delay
-    WrongLength,     // "S", "s", "M": length byte one too high
-    WrongDeviceType, // "S", "s", "M": device type 4
-    WrongVersion,    // "S", "s", "M": version 2 (the CRC still matches the changed frame)
-    BadCrc,          // "S", "s": CRC bytes inverted
-    ErrorReply,      // configuration read and write answered with "E"
-    UnknownError,    // configuration read and write answered with "C" "X" "X"
+    NoReply,          // every request is swallowed (a configuration write is not stored)
+    Delayed,          // every reply comes after the fault's delay
+    WrongLength,      // "S", "s", "M": length byte one too high
+    WrongDeviceType,  // "S", "s", "M": device type 4
+    WrongVersion,     // "S", "s", "M": version 2 (the CRC still matches the changed frame)
+    BadCrc,           // "S", "s": CRC bytes inverted
+    ErrorReply,       // configuration read and write answered with "E"
+    UnknownError,     // configuration read and write answered with "C" "X" "X"
+    ReceiverCrc,      // configuration read and write answered with "C" "R" "C"
+    StoresOtherValue, // a write is acknowledged, but output 1's switch-on delay is stored one higher
 };
 
 class VirtualTransmitter {
@@ -53,6 +56,13 @@ public:
     // The stored configuration; at power-on the program's own start-up settings.
     protocol::ConfigFields configuration() const { return m_config; }
     void setConfiguration(const protocol::ConfigFields& fields);
+    // Asked with every configuration a write would store, before it is taken;
+    // false refuses it: the write is answered with "E" and the old configuration
+    // stays, as with a transmitter whose memory failed.
+    void setStoreHook(std::function<bool(const protocol::ConfigFields&)> hook)
+    {
+        m_storeHook = std::move(hook);
+    }
     // What every measurement reply reports in bytes 6, 7.
     quint16 configurationCrc() const { return m_configCrc; }
 
@@ -76,6 +86,7 @@ private:
     int m_faultDelayMs = 0;
     int m_testFrequency = -1;
     SimReadings m_readings;
+    std::function<bool(const protocol::ConfigFields&)> m_storeHook;
 };
 
 } // namespace sim

@@ -4,9 +4,9 @@
 #include "AppFixture.h"
 #include "AppOptions.h"
 #include "ConfigFileController.h"
-#include "ProgramVersion.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
+#include "common/ProgramVersion.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -455,6 +455,10 @@ private slots:
             << QStringList{"anlage.vek"} << QDir::current().absoluteFilePath("anlage.vek") << false;
         QTest::newRow("an absolute name")
             << QStringList{"--simulate", "/daten/anlage.vek"} << "/daten/anlage.vek" << false;
+        QTest::newRow("simulation with a state file")
+            << QStringList{"--simulate", "--sim-state", "zustand.txt"} << QString() << false;
+        QTest::newRow("a state file without the simulation")
+            << QStringList{"--sim-state", "zustand.txt"} << QString() << true;
         QTest::newRow("two files") << QStringList{"a.vek", "b.vek"}
                                    << QDir::current().absoluteFilePath("a.vek") << true;
     }

@@ -141,6 +141,13 @@ private slots:
         QTest::newRow("E, measure") << Fault::ErrorReply << measure << 1 << ReplyFailure::None << false;
         QTest::newRow("unknown C, write")
             << Fault::UnknownError << write << 1 << ReplyFailure::UnknownError << false;
+        QTest::newRow("C R C, write")
+            << Fault::ReceiverCrc << write << 1 << ReplyFailure::ReceiverCrcError << false;
+        QTest::newRow("C R C, read") << Fault::ReceiverCrc << read << 1 << ReplyFailure::ReceiverCrcError
+                                     << false;
+        // Acknowledged, but what the transmitter keeps is not what was written.
+        QTest::newRow("stores another value, write")
+            << Fault::StoresOtherValue << write << 1 << ReplyFailure::None << false;
     }
     void faults()
     {

@@ -1,4 +1,4 @@
-#include "ProgramVersion.h"
+#include "common/ProgramVersion.h"
 
 #ifdef Q_OS_WIN
 #include <QCoreApplication>

@@ -1,0 +1,25 @@
+// ksdctl frame DATEI.vek: the write request the window sends after opening the file.
+#include "Command.h"
+#include "ConfigurationSteps.h"
+#include "common/HexDump.h"
+#include "protocol/Requests.h"
+
+namespace cli {
+
+Status runFrame(CommandContext& context)
+{
+    config::SettingsSession session;
+    Status status = openConfigFile(context.invocation.arguments.first(), session, context.console);
+    if (!status.ok())
+        return status;
+    protocol::ConfigFrameResult frame;
+    status = buildWriteRequest(session, &frame);
+    if (!status.ok())
+        return status;
+    // Report bytes 0..36: the send buffer without its report number.
+    const QByteArray request = frame.sendBuffer.mid(1, protocol::kWriteCrcHigh + 1);
+    context.console.out(hexdump::spacedHex(request).trimmed());
+    return {};
+}
+
+} // namespace cli

@@ -1,0 +1,24 @@
+// ksdctl list: the HID devices with the transmitter's identifiers.
+#include "Command.h"
+#include "Texts.h"
+
+namespace cli {
+
+Status runList(CommandContext& context)
+{
+    Status status;
+    hid::HidBackend* backend = context.backend(&status);
+    if (!backend)
+        return status;
+    const TUSBSettings ids = context.invocation.usb;
+    const std::vector<hid::HidDeviceInfo> devices = backend->enumerate(ids.VID, ids.PID);
+    if (devices.empty())
+        return failure(ExitCode::NoDevice, Texts::tr("Kein passendes HID-Gerät gefunden (USB %1:%2).")
+                                               .arg(usbIdText(ids.VID), usbIdText(ids.PID)));
+    // One device a line, path and product string separated by a tab for scripts.
+    for (const hid::HidDeviceInfo& device : devices)
+        context.console.out(device.path + QLatin1Char('\t') + device.product);
+    return {};
+}
+
+} // namespace cli

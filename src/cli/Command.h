@@ -1,0 +1,79 @@
+#pragma once
+// The subcommands of ksdctl and what each one works with. A new subcommand is
+// one more file with its entry point and one more row in the table.
+#include "Console.h"
+#include "ExitCode.h"
+#include "hid/HidBackend.h"
+#include "hid/UsbSettings.h"
+#include "sim/BackendChoice.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace cli {
+
+class DeviceLink;
+
+// Everything the command line says.
+struct Invocation {
+    QString command;
+    QStringList arguments; // those after the command's name
+    sim::SimulationOptions simulation;
+    TUSBSettings usb;
+    int timeoutMs = 3000;
+    QString outputFile;       // read -o
+    std::optional<int> count; // live --count; endless without
+    bool csv = false;         // live --csv
+    int intervalMs = 1000;    // live --interval
+};
+
+// What a command works with: the command line, the console and, on demand,
+// the transmitter.
+class CommandContext {
+public:
+    CommandContext(const Invocation& invocation, Console& console);
+    ~CommandContext();
+
+    const Invocation& invocation;
+    Console& console;
+
+    // The HID backend (hidapi, or the virtual transmitter under --simulate),
+    // made and initialised on first use; nullptr, with the reason in `status`,
+    // when a file of the simulation cannot be used.
+    hid::HidBackend* backend(Status* status);
+    // Opens the transmitter; nullptr, with the reason in `status`, when it is
+    // not there.
+    std::unique_ptr<DeviceLink> connect(Status* status);
+
+private:
+    std::unique_ptr<hid::HidBackend> m_backend;
+};
+
+using CommandRun = Status (*)(CommandContext&);
+
+struct Command {
+    QString name;
+    QString synopsis;    // what follows the name, "DATEI.vek"
+    const char* summary; // one line, translatable in the context "ksdctl"
+    QStringList options; // the options only this command takes
+    int minArguments;
+    int maxArguments;
+    CommandRun run;
+};
+
+const std::vector<Command>& commands();
+const Command* findCommand(const QString& name);
+
+// The entry points, one file each.
+Status runFrame(CommandContext& context);
+Status runRead(CommandContext& context);
+Status runWrite(CommandContext& context);
+Status runLive(CommandContext& context);
+Status runVersion(CommandContext& context);
+Status runFreq(CommandContext& context);
+Status runList(CommandContext& context);
+
+} // namespace cli

@@ -1,0 +1,345 @@
+#include "CommandLine.h"
+
+#include "Texts.h"
+#include "common/NumberFormat.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <algorithm>
+
+namespace cli {
+
+namespace {
+
+struct OptionSpec {
+    QStringList names;
+    const char* valueName;   // translatable; nullptr for a switch
+    const char* description; // translatable
+    const char* command;     // the only command that takes it; nullptr for every command
+    bool hidden;
+};
+
+const std::vector<OptionSpec>& optionSpecs()
+{
+    static const std::vector<OptionSpec> specs{
+        {{QStringLiteral("simulate")},
+         nullptr,
+         QT_TRANSLATE_NOOP("ksdctl", "Mit dem virtuellen Transmitter statt über USB arbeiten."),
+         nullptr,
+         false},
+        {{QStringLiteral("vid")},
+         QT_TRANSLATE_NOOP("ksdctl", "hex"),
+         QT_TRANSLATE_NOOP("ksdctl", "USB-Hersteller-ID (Vorgabe 04D8)."),
+         nullptr,
+         false},
+        {{QStringLiteral("pid")},
+         QT_TRANSLATE_NOOP("ksdctl", "hex"),
+         QT_TRANSLATE_NOOP("ksdctl", "USB-Produkt-ID (Vorgabe 003F)."),
+         nullptr,
+         false},
+        {{QStringLiteral("timeout")},
+         QT_TRANSLATE_NOOP("ksdctl", "ms"),
+         QT_TRANSLATE_NOOP("ksdctl", "So lange wird auf jede Antwort gewartet (Vorgabe 3000)."),
+         nullptr,
+         false},
+        {{QStringLiteral("sim-trace")},
+         QT_TRANSLATE_NOOP("ksdctl", "Datei"),
+         QT_TRANSLATE_NOOP("ksdctl", "Verkehr des virtuellen Transmitters in <Datei> protokollieren."),
+         nullptr,
+         false},
+        {{QStringLiteral("sim-state")},
+         QT_TRANSLATE_NOOP("ksdctl", "Datei"),
+         QT_TRANSLATE_NOOP("ksdctl",
+                           "Gespeicherte Konfiguration des virtuellen Transmitters zwischen den Läufen "
+                           "in <Datei> behalten."),
+         nullptr,
+         false},
+        // For tests: the virtual transmitter misbehaves from the start.
+        {{QStringLiteral("sim-fault")},
+         QT_TRANSLATE_NOOP("ksdctl", "Name"),
+         QT_TRANSLATE_NOOP("ksdctl", "Fehlerfall des virtuellen Transmitters."),
+         nullptr,
+         true},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QT_TRANSLATE_NOOP("ksdctl", "Datei"),
+         QT_TRANSLATE_NOOP("ksdctl", "Die Konfiguration als .vek-Datei speichern statt sie zu zeigen."),
+         "read",
+         false},
+        {{QStringLiteral("count")},
+         QT_TRANSLATE_NOOP("ksdctl", "N"),
+         QT_TRANSLATE_NOOP("ksdctl", "Nach N Messungen aufhören (ohne: bis zum Abbruch)."),
+         "live",
+         false},
+        {{QStringLiteral("csv")},
+         nullptr,
+         QT_TRANSLATE_NOOP("ksdctl", "Als CSV mit Kopfzeile ausgeben (\";\", Dezimalkomma)."),
+         "live",
+         false},
+        {{QStringLiteral("interval")},
+         QT_TRANSLATE_NOOP("ksdctl", "ms"),
+         QT_TRANSLATE_NOOP("ksdctl", "Abstand der Messungen (Vorgabe 1000, mindestens 100)."),
+         "live",
+         false},
+        {{QStringLiteral("h"), QStringLiteral("help")},
+         nullptr,
+         QT_TRANSLATE_NOOP("ksdctl", "Diese Hilfe; nach einem Befehl dessen Hilfe."),
+         nullptr,
+         false},
+        {{QStringLiteral("v"), QStringLiteral("version")},
+         nullptr,
+         QT_TRANSLATE_NOOP("ksdctl", "Die Version von ksdctl."),
+         nullptr,
+         false},
+    };
+    return specs;
+}
+
+// Help lines fit a terminal of this width.
+constexpr qsizetype kHelpWidth = 79;
+
+// `text` after `lead`, broken between words so that no line passes kHelpWidth;
+// the lines after the first are indented as far as the lead is long.
+QStringList wrapped(const QString& lead, const QString& text)
+{
+    QStringList lines;
+    QString line = lead;
+    bool empty = true;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!empty && line.size() + 1 + word.size() > kHelpWidth) {
+            lines << line;
+            line = QString(lead.size(), QLatin1Char(' '));
+            empty = true;
+        }
+        line += (empty ? QString() : QStringLiteral(" ")) + word;
+        empty = false;
+    }
+    return lines << line;
+}
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("ksdctl", text);
+}
+
+QString optionName(const OptionSpec& spec)
+{
+    return spec.names.last();
+}
+
+// "-o, --output <Datei>"
+QString optionSyntax(const OptionSpec& spec)
+{
+    QStringList names;
+    for (const QString& name : spec.names)
+        names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    QString syntax = names.join(QStringLiteral(", "));
+    if (spec.valueName)
+        syntax += QStringLiteral(" <") + translated(spec.valueName) + QLatin1Char('>');
+    return syntax;
+}
+
+QStringList optionLines(const std::vector<const OptionSpec*>& specs)
+{
+    qsizetype width = 0;
+    for (const OptionSpec* spec : specs)
+        width = std::max(width, optionSyntax(*spec).size());
+    QStringList lines;
+    for (const OptionSpec* spec : specs)
+        lines << wrapped(QStringLiteral("  ") + optionSyntax(*spec).leftJustified(width + 2),
+                         translated(spec->description));
+    return lines;
+}
+
+QString commandSyntax(const Command& command)
+{
+    return command.synopsis.isEmpty() ? command.name : command.name + QLatin1Char(' ') + command.synopsis;
+}
+
+QStringList exitCodeLines()
+{
+    const std::vector<std::pair<ExitCode, QString>> codes{
+        {ExitCode::Ok, Texts::tr("Erfolg")},
+        {ExitCode::Failed,
+         Texts::tr("sonstiger Fehler, etwa eine Ausgabedatei, die nicht geschrieben werden kann")},
+        {ExitCode::Usage, Texts::tr("fehlerhafter Aufruf")},
+        {ExitCode::NoDevice, Texts::tr("kein Transmitter gefunden oder Verbindung verloren")},
+        {ExitCode::Timeout, Texts::tr("Zeitüberschreitung: keine Antwort des Transmitters")},
+        {ExitCode::ErrorReply, Texts::tr("Fehlerantwort des Transmitters")},
+        {ExitCode::Crc, Texts::tr("CRC-Fehler, in der Antwort oder vom Transmitter gemeldet")},
+        {ExitCode::InvalidFile, Texts::tr("ungültige Datei (Konfigurationsdatei oder Zustandsdatei)")},
+        {ExitCode::VerifyMismatch, Texts::tr("das Zurückgelesene weicht vom Geschriebenen ab")},
+        {ExitCode::UnexpectedReply,
+         Texts::tr("unerwartete Antwort (Länge, Gerätetyp, Version oder unbekannte Werte)")},
+    };
+    QStringList lines;
+    for (const auto& [code, text] : codes)
+        lines << wrapped(QStringLiteral("  ") + numfmt::formatInteger(static_cast<int>(code)) +
+                             QStringLiteral("  "),
+                         text);
+    return lines;
+}
+
+Status usage(const QString& message)
+{
+    return failure(ExitCode::Usage, message + QLatin1Char('\n') + Texts::tr("Hilfe: ksdctl --help"));
+}
+
+// A whole number from `lowest` to `highest`, else a usage error naming the option.
+std::optional<int> numberOption(const QString& option, const QString& text, int lowest, int highest,
+                                Status* status)
+{
+    const std::optional<qint64> value = numfmt::parseInteger(text);
+    if (value && *value >= lowest && *value <= highest)
+        return static_cast<int>(*value);
+    *status = usage(Texts::tr("--%1 erwartet eine ganze Zahl von %2 bis %3, nicht „%4“.")
+                        .arg(option, numfmt::formatInteger(lowest), numfmt::formatInteger(highest), text));
+    return std::nullopt;
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(const QStringList& arguments)
+{
+    ParsedCommandLine result;
+    Invocation& inv = result.invocation;
+
+    QCommandLineParser parser;
+    std::vector<QCommandLineOption> options;
+    for (const OptionSpec& spec : optionSpecs()) {
+        QCommandLineOption option(spec.names, translated(spec.description));
+        if (spec.valueName)
+            option.setValueName(translated(spec.valueName));
+        parser.addOption(option);
+    }
+    if (!parser.parse(arguments)) {
+        result.status = usage(parser.errorText());
+        return result;
+    }
+    const QStringList positional = parser.positionalArguments();
+    const Command* command = positional.isEmpty() ? nullptr : findCommand(positional.first());
+
+    if (parser.isSet(QStringLiteral("help"))) {
+        result.action = ParsedCommandLine::Action::Help;
+        result.helpCommand = command;
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        result.action = ParsedCommandLine::Action::Version;
+        return result;
+    }
+    if (positional.isEmpty()) {
+        result.status = usage(Texts::tr("Kein Befehl angegeben."));
+        return result;
+    }
+    if (!command) {
+        result.status = usage(Texts::tr("Unbekannter Befehl „%1“.").arg(positional.first()));
+        return result;
+    }
+    inv.command = command->name;
+    inv.arguments = positional.mid(1);
+    if (inv.arguments.size() < command->minArguments || inv.arguments.size() > command->maxArguments) {
+        result.status = usage(Texts::tr("Aufruf: ksdctl %1").arg(commandSyntax(*command)));
+        return result;
+    }
+    for (const OptionSpec& spec : optionSpecs())
+        if (spec.command && parser.isSet(optionName(spec)) && command->name != QLatin1String(spec.command)) {
+            result.status = usage(Texts::tr("Die Option --%1 gilt nur für „%2“.")
+                                      .arg(optionName(spec), QLatin1String(spec.command)));
+            return result;
+        }
+
+    Status& status = result.status;
+    for (const QString& name : {QStringLiteral("vid"), QStringLiteral("pid")}) {
+        if (!parser.isSet(name))
+            continue;
+        const std::optional<quint16> id = parseUsbId(parser.value(name));
+        if (!id) {
+            status = usage(Texts::tr("--%1 erwartet eine Kennung in Hex wie 04D8, nicht „%2“.")
+                               .arg(name, parser.value(name)));
+            return result;
+        }
+        (name == QLatin1String("vid") ? inv.usb.VID : inv.usb.PID) = *id;
+    }
+    if (parser.isSet(QStringLiteral("timeout"))) {
+        const auto timeout = numberOption(QStringLiteral("timeout"), parser.value(QStringLiteral("timeout")),
+                                          1, 600000, &status);
+        if (!timeout)
+            return result;
+        inv.timeoutMs = *timeout;
+    }
+    if (parser.isSet(QStringLiteral("count"))) {
+        inv.count = numberOption(QStringLiteral("count"), parser.value(QStringLiteral("count")), 1,
+                                 std::numeric_limits<int>::max(), &status);
+        if (!inv.count)
+            return result;
+    }
+    if (parser.isSet(QStringLiteral("interval"))) {
+        const auto interval =
+            numberOption(QStringLiteral("interval"), parser.value(QStringLiteral("interval")), 100,
+                         24 * 3600 * 1000, &status);
+        if (!interval)
+            return result;
+        inv.intervalMs = *interval;
+    }
+    inv.csv = parser.isSet(QStringLiteral("csv"));
+    inv.outputFile = parser.value(QStringLiteral("output"));
+
+    inv.simulation.simulate = parser.isSet(QStringLiteral("simulate"));
+    inv.simulation.tracePath = parser.value(QStringLiteral("sim-trace"));
+    inv.simulation.statePath = parser.value(QStringLiteral("sim-state"));
+    inv.simulation.fault = parser.value(QStringLiteral("sim-fault"));
+    for (const QString& name :
+         {QStringLiteral("sim-trace"), QStringLiteral("sim-state"), QStringLiteral("sim-fault")})
+        if (parser.isSet(name) && !inv.simulation.simulate) {
+            status = usage(Texts::tr("--%1 gilt nur zusammen mit --simulate.").arg(name));
+            return result;
+        }
+    if (!inv.simulation.fault.isEmpty() && !sim::faultFromName(inv.simulation.fault)) {
+        status = usage(Texts::tr("Unbekannter Fehlerfall „%1“; bekannt sind: %2")
+                           .arg(inv.simulation.fault, sim::faultNames().join(QStringLiteral(", "))));
+        return result;
+    }
+    return result;
+}
+
+QString helpText(const Command* command)
+{
+    QStringList lines;
+    std::vector<const OptionSpec*> global;
+    for (const OptionSpec& spec : optionSpecs())
+        if (!spec.command && !spec.hidden)
+            global.push_back(&spec);
+
+    if (command) {
+        lines << Texts::tr("Aufruf: ksdctl [Optionen] %1").arg(commandSyntax(*command)) << QString()
+              << wrapped(QString(), translated(command->summary));
+        std::vector<const OptionSpec*> own;
+        for (const OptionSpec& spec : optionSpecs())
+            if (spec.command && command->name == QLatin1String(spec.command))
+                own.push_back(&spec);
+        if (!own.empty())
+            lines << QString() << Texts::tr("Optionen des Befehls:") << optionLines(own);
+        lines << QString() << Texts::tr("Allgemeine Optionen:") << optionLines(global);
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    lines << Texts::tr("Aufruf: ksdctl [Optionen] <Befehl> [Argumente]") << QString()
+          << wrapped(QString(),
+                     Texts::tr("Inbetriebnahme und Prüfung des KSD-2x-Devo von der Kommandozeile, mit "
+                               "denselben Einstellungen, Regeln und Dateien wie das Programmfenster."))
+          << QString() << Texts::tr("Befehle:");
+    for (const Command& c : commands())
+        lines << QStringLiteral("  ") + commandSyntax(c)
+              << wrapped(QStringLiteral("      "), translated(c.summary));
+
+    std::vector<const OptionSpec*> own;
+    for (const OptionSpec& spec : optionSpecs())
+        if (spec.command && !spec.hidden)
+            own.push_back(&spec);
+    lines << QString() << Texts::tr("Optionen:") << optionLines(global) << QString()
+          << Texts::tr("Optionen einzelner Befehle (ksdctl <Befehl> --help):") << optionLines(own)
+          << QString() << Texts::tr("Exit-Status:") << exitCodeLines();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace cli

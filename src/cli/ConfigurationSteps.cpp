@@ -1,0 +1,52 @@
+#include "ConfigurationSteps.h"
+
+#include "Texts.h"
+#include "common/HexDump.h"
+#include "common/ProgramVersion.h"
+#include "config/ConfigFileActions.h"
+#include "protocol/ReplyChecks.h"
+
+namespace cli {
+
+Status openConfigFile(const QString& path, config::SettingsSession& session, Console& console)
+{
+    const config::LoadedConfigFile file = config::loadConfigFile(path, ProgramVersion());
+    if (!file.ok())
+        return failure(ExitCode::InvalidFile, file.message);
+    if (!file.versionWarning.isEmpty())
+        console.error(
+            Texts::tr("Warnung: %1")
+                .arg(QString(file.versionWarning).replace(QLatin1Char('\n'), QStringLiteral("\n  "))));
+    config::applyConfigFile(file.values, session.settings, session.rules, session.events);
+    return {};
+}
+
+Status buildWriteRequest(const config::SettingsSession& session, protocol::ConfigFrameResult* frame)
+{
+    *frame = protocol::BuildConfigFrame(session.settings, session.rules, {});
+    if (!frame->ok())
+        return failure(ExitCode::InvalidFile, frame->error);
+    return {};
+}
+
+QList<SettingRow> rowsOfConfiguration(const protocol::ConfigFields& fields)
+{
+    protocol::TUsbReport reply =
+        protocol::replyHeader(protocol::kConfigReplyLength, protocol::letter::ConfigRead);
+    protocol::putConfigData(reply, protocol::kReplyDataOffset, fields);
+    protocol::sealConfigReply(reply);
+    config::SettingsSession session;
+    protocol::applyReadReply(reply, session.settings, session.rules, {});
+    return settingRows(session.settings, session.rules, RowSelection::All);
+}
+
+QString configurationHex(const protocol::ConfigFields& fields)
+{
+    protocol::TUsbReport report;
+    protocol::putConfigData(report, protocol::kWriteDataOffset, fields);
+    return hexdump::spacedHex(report.slice(protocol::kWriteDataOffset,
+                                           protocol::kWriteDataOffset + protocol::kConfigDataSize - 1))
+        .trimmed();
+}
+
+} // namespace cli

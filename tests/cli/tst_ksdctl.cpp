@@ -1,0 +1,353 @@
+// ksdctl run as a process against the virtual transmitter, each test with a
+// state file of its own, so that what one run writes the next run reads.
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The start-up settings, whose write request is the example frame.
+const QString kExampleFrame =
+    QStringLiteral("42 24 57 03 01 10 05 1E 00 50 C3 00 00 10 40 9C 00 00 50 C3 00 00 00 00 "
+                   "03 00 00 00 00 E8 03 00 00 00 00 5F C6");
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(KSD_TEST_DATA_DIR "/vek/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The start-up file with some keys given other values.
+QByteArray startupWith(const QList<std::pair<QByteArray, QByteArray>>& changes)
+{
+    QByteArray text = fixture(QStringLiteral("startup.vek"));
+    for (const auto& [from, to] : changes) {
+        if (!text.contains(from))
+            qFatal("startup.vek holds no \"%s\"", from.constData());
+        text.replace(from, to);
+    }
+    return text;
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class Ksdctl {
+public:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString statePath() const { return path(QStringLiteral("sim-state.txt")); }
+
+    QString file(const QString& name, const QByteArray& bytes) const
+    {
+        QFile out(path(name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(out.fileName()));
+        return out.fileName();
+    }
+
+    Run run(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(KSDCTL_PATH), arguments);
+        // Generous: only a hung run ever comes near it.
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // Against the virtual transmitter and its state file.
+    Run sim(const QStringList& arguments) const
+    {
+        return run(QStringList{QStringLiteral("--simulate"), QStringLiteral("--sim-state"), statePath()} +
+                   arguments);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QString show(const Run& run)
+{
+    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(run.exitCode).arg(run.out, run.err);
+}
+
+} // namespace
+
+class TestKsdctl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void frameOfAFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("the example settings") << fixture("startup.vek") << kExampleFrame << false;
+        // The switch points end as the editing rules leave them, 190 and 200 mS.
+        QTest::newRow("range 200mS clamps the switch points")
+            << startupWith({{"Messbereich=5", "Messbereich=0"}})
+            << QStringLiteral(
+                   "42 24 57 03 01 10 00 1E 00 80 84 1E 00 10 E0 FD 1C 00 80 84 1E 00 00 00 03 00 00 00 "
+                   "00 40 42 0F 00 00 00 A4 87")
+            << false;
+        // Loaded all the same; the warning goes to stderr, the line stays alone.
+        QTest::newRow("another program version")
+            << startupWith({{"Version=1.0.0.1", "Version=0.9"}}) << kExampleFrame << true;
+    }
+    void frameOfAFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, frame);
+        QFETCH(bool, warning);
+        Ksdctl ksdctl;
+        const Run run = ksdctl.run({"frame", ksdctl.file("anlage.vek", file)});
+        QVERIFY2(run.exitCode == 0, qPrintable(show(run)));
+        QCOMPARE(run.out, frame + QLatin1Char('\n'));
+        QCOMPARE(run.err.contains("Die Version der Konfig stimmt nicht"), warning);
+    }
+
+    // What "write" puts into the transmitter, "read -o" brings back, and that
+    // file gives the very same frame.
+    void writeIsReadBackAsTheSameSettings()
+    {
+        Ksdctl ksdctl;
+        const QString written = ksdctl.file(
+            "anlage.vek",
+            startupWith({{"Messbereich=5", "Messbereich=9"},
+                         {"Zellenkonstante=0", "Zellenkonstante=1"},
+                         {"ZKabw=0", "ZKabw=-1,5"},
+                         {"[RELAIS1]\r\nquelle=0\r\nFunktion=0\r\nvon=4000\r\nbis=5000\r\nVerzEin=0\r\n"
+                          "VerzAus=0\r\nInvertiert=0",
+                          "[RELAIS1]\r\nquelle=0\r\nFunktion=0\r\nvon=120\r\nbis=180\r\nVerzEin=3\r\n"
+                          "VerzAus=250\r\nInvertiert=1"}}));
+        const Run write = ksdctl.sim({"write", written});
+        QVERIFY2(write.exitCode == 0, qPrintable(show(write)));
+        QVERIFY2(write.out.contains("alle Einstellungen stimmen überein"), qPrintable(show(write)));
+
+        const Run read = ksdctl.sim({"read", "-o", "zurück"});
+        QVERIFY2(read.exitCode == 0, qPrintable(show(read)));
+        QVERIFY(QFile::exists(ksdctl.path("zurück.vek")));
+
+        const Run original = ksdctl.run({"frame", written});
+        const Run back = ksdctl.run({"frame", ksdctl.path("zurück.vek")});
+        QVERIFY2(back.exitCode == 0, qPrintable(show(back)));
+        QCOMPARE(back.out, original.out);
+        QVERIFY(original.out != kExampleFrame + QLatin1Char('\n'));
+
+        const Run table = ksdctl.sim({"read"});
+        QVERIFY2(table.exitCode == 0, qPrintable(show(table)));
+        for (const QString& row : {QStringLiteral("Mesbereich Auswahl:     200µS"),
+                                   QStringLiteral("Zellkonstante:          ZK 01"),
+                                   QStringLiteral("ZK Abgleich:            -1,5 %"),
+                                   QStringLiteral("von:                    120,0 µS"),
+                                   QStringLiteral("Ausschaltverzögerung:   250 Sekunden"),
+                                   QStringLiteral("Invertiert:             ja")})
+            QVERIFY2(table.out.contains(row), qPrintable(row + "\n" + table.out));
+    }
+
+    // A transmitter in its start-up state saves as the window saves its own
+    // start-up settings.
+    void readSavesAsTheWindowSaves()
+    {
+        Ksdctl ksdctl;
+        const Run read = ksdctl.sim({"read", "-o", "neu.vek"});
+        QVERIFY2(read.exitCode == 0, qPrintable(show(read)));
+        QFile saved(ksdctl.path("neu.vek"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), fixture("startup.vek"));
+        QVERIFY(!QFile::exists(ksdctl.statePath())); // reading stores nothing
+    }
+
+    void faultsGiveTheirExitCodes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QString file = QStringLiteral("{startup}");
+        QTest::newRow("no device") << QStringList{"--sim-fault", "unplugged", "write", file} << 3
+                                   << "ksdctl write: Kein Transmitter gefunden (USB 04D8:003F).";
+        QTest::newRow("no device to list")
+            << QStringList{"--sim-fault", "unplugged", "list"} << 3 << "Kein passendes HID-Gerät";
+        QTest::newRow("no reply") << QStringList{"--sim-fault", "no-reply", "--timeout", "200", "write", file}
+                                  << 4 << "Schreiben: Die Zeit ist abgelaufen. Verbindungsproblem.";
+        QTest::newRow("no reply to the version request")
+            << QStringList{"--sim-fault", "no-reply", "--timeout", "200", "version"} << 4 << "abgelaufen";
+        QTest::newRow("late reply") << QStringList{"--sim-fault", "delayed:60000", "--timeout", "200", "read"}
+                                    << 4 << "abgelaufen";
+        QTest::newRow("error reply")
+            << QStringList{"--sim-fault", "error-reply", "write", file} << 5
+            << "Schreiben: Kommunikationsfehler\n  Bitte die Konfiguration erneut senden.";
+        QTest::newRow("unknown error")
+            << QStringList{"--sim-fault", "unknown-error", "read"} << 5 << "Kommunikationsfehler";
+        QTest::newRow("CRC error at the transmitter")
+            << QStringList{"--sim-fault", "receiver-crc", "write", file} << 6 << "CRC Fehler bei der KSD.";
+        QTest::newRow("CRC error in the reply")
+            << QStringList{"--sim-fault", "bad-crc", "read"} << 6 << "CRC Fehler. \n  Erwartet: ";
+        QTest::newRow("verify mismatch")
+            << QStringList{"--sim-fault", "stores-other-value", "write", file} << 8
+            << "Optokoppler 1, Einschaltverzögerung: geschrieben 0 Sekunden, gelesen 1 Sekunden";
+        QTest::newRow("wrong length") << QStringList{"--sim-fault", "wrong-length", "read"} << 9
+                                      << "Länge nicht OK, Erwartet 37, empfangen: 38";
+        QTest::newRow("wrong device type")
+            << QStringList{"--sim-fault", "wrong-device-type", "write", file} << 9 << "Falsche Messzelle.";
+        QTest::newRow("wrong version")
+            << QStringList{"--sim-fault", "wrong-version", "read"} << 9 << "Versionskonflikt.";
+        QTest::newRow("wrong length of a measurement")
+            << QStringList{"--sim-fault", "wrong-length", "live", "--count", "1"} << 9
+            << "Länge NOK: Erwartet 29, empfangen: 30";
+    }
+    void faultsGiveTheirExitCodes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        Ksdctl ksdctl;
+        arguments.replaceInStrings("{startup}", ksdctl.file("anlage.vek", fixture("startup.vek")));
+        const Run run = ksdctl.sim(arguments);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(show(run)));
+        QVERIFY2(run.err.contains(message), qPrintable(show(run)));
+        QVERIFY2(run.out.isEmpty(), qPrintable(show(run)));
+    }
+
+    void badInputIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList{} << 2 << "Kein Befehl angegeben.";
+        QTest::newRow("unknown command") << QStringList{"lesen"} << 2 << "Unbekannter Befehl „lesen“";
+        QTest::newRow("no file") << QStringList{"frame"} << 2 << "Aufruf: ksdctl frame DATEI.vek";
+        QTest::newRow("another command's option") << QStringList{"read", "--csv"} << 2 << "nur für „live“";
+        QTest::newRow("simulation option without --simulate")
+            << QStringList{"--sim-state", "x", "read"} << 2 << "--sim-state gilt nur zusammen mit --simulate";
+        QTest::newRow("test frequency too high")
+            << QStringList{"--simulate", "freq", "1001"} << 2 << "3 bis 1000 Hz";
+        QTest::newRow("time-out of zero") << QStringList{"--timeout", "0", "read"} << 2 << "--timeout";
+        QTest::newRow("bad vendor id") << QStringList{"--vid", "xyz", "list"} << 2 << "--vid";
+        QTest::newRow("unknown fault")
+            << QStringList{"--simulate", "--sim-fault", "kaputt", "read"} << 2 << "no-reply";
+        QTest::newRow("missing file") << QStringList{"frame", "{dir}/fehlt.vek"} << 7 << "gibt es nicht";
+        QTest::newRow("another device's file")
+            << QStringList{"frame", "{other}"} << 7 << "Nicht unterstütztes Gerät Anderes";
+        QTest::newRow("a delay that cannot be sent")
+            << QStringList{"--simulate", "--sim-state", "{state}", "write", "{badDelay}"} << 7
+            << "Optokoppler 1, Ausschaltverzögerung: \"abc\"";
+        QTest::newRow("damaged state file")
+            << QStringList{"--simulate", "--sim-state", "{damaged}", "read"} << 7 << "beschädigt";
+    }
+    void badInputIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        Ksdctl ksdctl;
+        const QByteArray damaged = "Format=1\nKonfiguration=00\n";
+        arguments.replaceInStrings("{dir}", ksdctl.path(QString()));
+        arguments.replaceInStrings("{state}", ksdctl.statePath());
+        arguments.replaceInStrings("{other}", ksdctl.file("other.vek", "[Prog]\r\nType=Anderes\r\n"));
+        arguments.replaceInStrings(
+            "{badDelay}",
+            ksdctl.file("delay.vek", startupWith({{"VerzAus=0\r\nInvertiert=0\r\nOut1k=1",
+                                                   "VerzAus=abc\r\nInvertiert=0\r\nOut1k=1"}})));
+        arguments.replaceInStrings("{damaged}", ksdctl.file("damaged.txt", damaged));
+        const Run run = ksdctl.run(arguments);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(show(run)));
+        QVERIFY2(run.err.contains(message), qPrintable(show(run)));
+        QVERIFY2(run.out.isEmpty(), qPrintable(show(run)));
+        // Nothing reached the transmitter, and a damaged file stays as it was.
+        QVERIFY(!QFile::exists(ksdctl.statePath()));
+        QFile state(ksdctl.path("damaged.txt"));
+        QVERIFY(state.open(QIODevice::ReadOnly));
+        QCOMPARE(state.readAll(), damaged);
+    }
+
+    void liveReadings()
+    {
+        Ksdctl ksdctl;
+        const Run lines = ksdctl.sim({"live", "--count", "2", "--interval", "100"});
+        QVERIFY2(lines.exitCode == 0, qPrintable(show(lines)));
+        const QRegularExpression line(
+            "^\\d\\d:\\d\\d:\\d\\d  Temperatur: \\d+(,\\d)? °C  Widerstand: [\\d.]+,\\d Ohm  "
+            "Leitwert unkompensiert: [\\d.]+,\\d{3} µS  Leitwert kompensiert: [\\d.]+,\\d{3} µS  Int. Shunt: "
+            "\\d+$");
+        const QStringList shown = lines.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(shown.size(), 2);
+        for (const QString& text : shown)
+            QVERIFY2(line.match(text).hasMatch(), qPrintable(text));
+
+        const Run csv = ksdctl.sim({"live", "--csv", "--count", "2", "--interval", "100"});
+        QVERIFY2(csv.exitCode == 0, qPrintable(show(csv)));
+        const QStringList rows = csv.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0],
+                 "Zeit;Temperatur °C;Widerstand Ohm;Leitwert unkompensiert µS;Leitwert kompensiert µS;"
+                 "Int. Shunt");
+        const QRegularExpression row(
+            "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d;\\d+(,\\d)?;\\d+,\\d;\\d+,\\d{3};"
+            "\\d+,\\d{3};\\d+$");
+        QVERIFY2(row.match(rows[1]).hasMatch(), qPrintable(rows[1]));
+        QVERIFY2(row.match(rows[2]).hasMatch(), qPrintable(rows[2]));
+    }
+
+    // The service requests go out as the window sends them.
+    void serviceRequests()
+    {
+        Ksdctl ksdctl;
+        const QString trace = ksdctl.path("trace.txt");
+        const Run freq = ksdctl.sim({"--sim-trace", trace, "freq", "100"});
+        QVERIFY2(freq.exitCode == 0, qPrintable(show(freq)));
+        QCOMPARE(freq.out, "Testfrequenz 100 Hz gesendet.\n");
+        const Run version = ksdctl.sim({"--sim-trace", trace, "version"});
+        QVERIFY2(version.exitCode == 0, qPrintable(show(version)));
+        QVERIFY2(version.out.startsWith("Version: KSD-2x-Devo sim 1.0\n"), qPrintable(version.out));
+
+        QFile file(trace);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString sent = QString::fromUtf8(file.readAll());
+        QVERIFY2(sent.contains("-> 42 08 56 45 4B 54 66 03 E8 00 00"), qPrintable(sent));
+        QVERIFY2(sent.contains("-> 42 01 76 00"), qPrintable(sent));
+
+        const Run list = ksdctl.sim({"list"});
+        QCOMPARE(list.exitCode, 0);
+        QCOMPARE(list.out, "virtuell:ksd-2x-devo\tKSD-2x-Devo (virtuell)\n");
+    }
+
+    void helpAndVersion()
+    {
+        Ksdctl ksdctl;
+        const Run help = ksdctl.run({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        for (const char* command : {"frame", "read", "write", "live", "version", "freq", "list"})
+            QVERIFY2(help.out.contains(QStringLiteral("\n  ") + QLatin1String(command)), command);
+        for (int code = 0; code <= 9; ++code)
+            QVERIFY2(help.out.contains(QStringLiteral("\n  %1  ").arg(code)),
+                     qPrintable(QString::number(code)));
+        QVERIFY(!help.out.contains("sim-fault")); // for tests only
+
+        const Run commandHelp = ksdctl.run({"live", "--help"});
+        QCOMPARE(commandHelp.exitCode, 0);
+        QVERIFY(commandHelp.out.contains("--interval"));
+        QVERIFY(!commandHelp.out.contains("--output"));
+
+        const Run version = ksdctl.run({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QStringLiteral("ksdctl " KSD_VERSION_STRING "\n"));
+    }
+};
+
+KSD_REGISTER_TEST(TestKsdctl);
+#include "tst_ksdctl.moc"
