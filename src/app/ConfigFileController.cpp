@@ -51,6 +51,8 @@ QString ConfigFileController::droppedConfigFile(const QMimeData* data)
 
 void ConfigFileController::open()
 {
+    if (m_mayReplace && !m_mayReplace())
+        return;
     const QString name = m_prompts->openFileName(startFolder());
     if (!name.isEmpty())
         openConfigFile(name);
@@ -62,12 +64,11 @@ void ConfigFileController::save()
         SaveConfigFile(m_fileName);
 }
 
-void ConfigFileController::saveAs()
+bool ConfigFileController::saveAs()
 {
     const QString suggestion = m_fileName.isEmpty() ? startFolder() : m_fileName;
     const QString name = m_prompts->saveFileName(suggestion);
-    if (!name.isEmpty())
-        SaveConfigFile(name);
+    return !name.isEmpty() && SaveConfigFile(name);
 }
 
 bool ConfigFileController::SaveConfigFile(const QString& requestedName)
@@ -80,6 +81,7 @@ bool ConfigFileController::SaveConfigFile(const QString& requestedName)
     remember(saved.fileName);
     if (m_modifiedPanel)
         m_modifiedPanel->clear();
+    emit configurationStored();
     return true;
 }
 
@@ -102,6 +104,7 @@ bool ConfigFileController::openConfigFile(const QString& name)
     if (m_modifiedPanel)
         m_modifiedPanel->clear();
     config::applyConfigFile(file.values, m_settings, m_rules, m_events);
+    emit configurationStored();
     return true;
 }
 
@@ -189,7 +192,12 @@ bool ConfigFileController::eventFilter(QObject* watched, QEvent* event)
         // Opened once the drop is over: a message box must not hold up the
         // program the file came from.
         QMetaObject::invokeMethod(
-            this, [this, file] { openConfigFile(file); }, Qt::QueuedConnection);
+            this,
+            [this, file] {
+                if (!m_mayReplace || m_mayReplace())
+                    openConfigFile(file);
+            },
+            Qt::QueuedConnection);
         return true;
     }
     default:

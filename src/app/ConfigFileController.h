@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -34,6 +35,11 @@ public:
     ~ConfigFileController() override;
 
     void setPrompts(std::unique_ptr<ConfigFilePrompts> prompts);
+    // Asked before another file replaces the window's configuration; false keeps it.
+    void setMayReplaceConfiguration(std::function<bool()> mayReplace)
+    {
+        m_mayReplace = std::move(mayReplace);
+    }
 
     // The configuration file last saved or opened; empty when none.
     const QString& fileName() const { return m_fileName; }
@@ -41,7 +47,7 @@ public:
     // The menu commands.
     void open();   // asks for a file, then opens it
     void save();   // writes to the remembered file; nothing without one
-    void saveAs(); // asks for a name, then saves under it
+    bool saveAs(); // asks for a name, then saves under it; false when cancelled or failed
 
     // Saves under `name` with ".vek" appended unless its extension is exactly
     // ".vek". A failed save shows why and changes nothing, on disk or in the window.
@@ -50,6 +56,9 @@ public:
     // Opens a file as "Öffnen" does once a name is chosen. A file that cannot be
     // read, or that was written for another device, changes nothing.
     bool openConfigFile(const QString& name);
+
+    // Where the file dialogs start: the remembered file's folder, else the documents.
+    QString startFolder() const;
 
     // The window's configuration came from elsewhere (the transmitter).
     void forget();
@@ -61,13 +70,16 @@ public:
     // The one local ".vek" file that the dragged data holds, or an empty text.
     static QString droppedConfigFile(const QMimeData* data);
 
+signals:
+    // The window's configuration is now the one in the file: saved or opened.
+    void configurationStored();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void remember(const QString& name);
     void showFileName();
-    QString startFolder() const;
 
     config::Settings& m_settings;
     config::EditingRules& m_rules;
@@ -77,4 +89,5 @@ private:
     QPointer<QAction> m_saveAction;
     std::unique_ptr<ConfigFilePrompts> m_prompts;
     QString m_fileName;
+    std::function<bool()> m_mayReplace;
 };

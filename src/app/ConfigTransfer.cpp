@@ -40,8 +40,31 @@ void ConfigTransfer::BtnLesenClick()
     if (m_forgetConfigFile)
         m_forgetConfigFile();
     m_polling.setLivePolling(false);
+    m_comparisonReads = 0;
     sendRequest(m_hid, protocol::configReadRequest());
     showDialog(rs::rsleseconfig());
+}
+
+bool ConfigTransfer::readForComparison()
+{
+    if (!m_hid.IsConnected())
+        return false;
+    m_polling.setLivePolling(false);
+    ++m_comparisonReads;
+    sendRequest(m_hid, protocol::configReadRequest());
+    showDialog(rs::rsleseconfig());
+    return true;
+}
+
+QString ConfigTransfer::takeOver(const protocol::TUsbReport& reply)
+{
+    const QString unsupported = protocol::unsupportedReadReply(reply);
+    if (!unsupported.isEmpty())
+        return unsupported;
+    if (m_forgetConfigFile)
+        m_forgetConfigFile();
+    applyRead(reply);
+    return {};
 }
 
 void ConfigTransfer::BtnSchreibenClick()
@@ -62,6 +85,7 @@ void ConfigTransfer::BtnSchreibenClick()
                                  tr("Bitte korrigieren, es wurde nichts gesendet."));
         return;
     }
+    m_sentFields = frame.fields;
     sendRequest(m_hid, frame.sendBuffer);
     showDialog(rs::rsschreibeconfig());
 }
@@ -79,13 +103,25 @@ void ConfigTransfer::configReply(const protocol::TUsbReport& reply)
     const protocol::ReplyCheck check = protocol::checkConfigReply(reply);
     for (const QString& line : check.logLines)
         m_log.append(line);
+    const bool written = reply[protocol::pos::Letter] == protocol::letter::ConfigWritten;
+    const bool forComparison = !written && m_comparisonReads > 0;
+    if (forComparison)
+        --m_comparisonReads;
     if (!check.ok) {
         m_dialog.TransferFailed(check.failureText);
         return;
     }
-    if (reply[protocol::pos::Letter] == protocol::letter::ConfigWritten) {
+    if (written) {
         m_dialog.TransferDone();
         m_polling.setLivePolling(true);
+        emit configurationWritten(m_sentFields);
+        return;
+    }
+    if (forComparison) {
+        // The window stays as it is; even a configuration it could not show is
+        // worth seeing side by side.
+        m_dialog.TransferDone();
+        emit comparisonReplyReceived(reply);
         return;
     }
     // A configuration the lists cannot show is not taken over at all, so the
@@ -97,8 +133,14 @@ void ConfigTransfer::configReply(const protocol::TUsbReport& reply)
         return;
     }
     m_dialog.TransferDone();
+    applyRead(reply);
+}
+
+void ConfigTransfer::applyRead(const protocol::TUsbReport& reply)
+{
     protocol::applyReadReply(reply, m_settings, m_rules, [this](const QString& line) { m_log.append(line); });
     if (m_drawRangePanels)
         m_drawRangePanels();
     m_polling.setLivePolling(true);
+    emit configurationRead();
 }

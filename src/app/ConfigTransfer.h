@@ -1,6 +1,9 @@
 #pragma once
 // "Lesen" and "Schreiben": the configuration requests, the handling of the
-// transmitter's configuration and error replies, and the transfer dialog.
+// transmitter's configuration and error replies, and the transfer dialog. A read
+// for a comparison goes the same way, but its reply is handed on instead of
+// being put into the window.
+#include "protocol/ConfigFrame.h"
 #include "protocol/UsbReport.h"
 
 #include <QObject>
@@ -28,12 +31,27 @@ public:
 
     void BtnLesenClick();
     void BtnSchreibenClick();
+    // Asks for the transmitter's configuration to compare it with the window's;
+    // false, and nothing sent, while no transmitter is connected.
+    bool readForComparison();
+    // Puts a read reply that was compared into the window, as "Lesen" would. A
+    // configuration the window cannot show is refused: the reason, else empty.
+    QString takeOver(const protocol::TUsbReport& reply);
 
     void configReply(const protocol::TUsbReport& reply); // "S" and "s"
     void errorReply(const protocol::TUsbReport& reply);  // "E" and "C"
 
+signals:
+    // A checked read reply that answers a read for a comparison.
+    void comparisonReplyReceived(const protocol::TUsbReport& reply);
+    // The window now holds the configuration read from the transmitter.
+    void configurationRead();
+    // The transmitter acknowledged the write of these fields.
+    void configurationWritten(const protocol::ConfigFields& fields);
+
 private:
     void showDialog(const QString& text);
+    void applyRead(const protocol::TUsbReport& reply);
 
     config::Settings& m_settings;
     config::EditingRules& m_rules;
@@ -44,4 +62,8 @@ private:
     QWidget* m_window;
     std::function<void()> m_forgetConfigFile;
     std::function<void()> m_drawRangePanels;
+    protocol::ConfigFields m_sentFields;
+    // Read replies still owed to a comparison. Replies are not paired with
+    // requests; they come in the order asked for, and "Lesen" takes all that follow.
+    int m_comparisonReads = 0;
 };

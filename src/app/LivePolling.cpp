@@ -102,6 +102,7 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
     const protocol::Measurement m = protocol::decodeMeasurement(reply);
     const bool matches = protocol::configCrcMatches(m, frame.sendBuffer);
     detail(protocol::configCrcLine(matches));
+    emit configurationChecked(matches);
     if (!matches) {
         emit measurementRefused();
         setLivePolling(false);

@@ -65,6 +65,9 @@ signals:
     // configuration, a configuration that cannot be compared).
     void measurementRefused();
     void pollingSwitched(bool on);
+    // A measurement reply told whether the transmitter runs the window's
+    // configuration; sent before a mismatch opens the warning.
+    void configurationChecked(bool matches);
 
 private:
     config::Settings& m_settings;

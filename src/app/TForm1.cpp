@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "CompareController.h"
 #include "ConfigFileController.h"
 #include "ConfigTransfer.h"
 #include "LanguageController.h"
@@ -169,6 +170,9 @@ void TForm1::connectControls()
 {
     connect(ui->BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
     connect(ui->BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
+    connect(ui->BtnVergleichen, &QPushButton::clicked, this, &TForm1::BtnVergleichenClick);
+    connect(ui->Vergleichen1, &QAction::triggered, this, &TForm1::BtnVergleichenClick);
+    connect(ui->Dateivergleichen1, &QAction::triggered, this, &TForm1::Dateivergleichen1Click);
     connect(ui->BtnDrucken, &QPushButton::clicked, this, &TForm1::BtnDruckenClick);
     connect(ui->BtnReportEdit, &QPushButton::clicked, this, &TForm1::BtnReportEditClick);
     connect(ui->BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);
@@ -236,6 +240,11 @@ void TForm1::createAuxiliaryWindows()
     m_transfer->setForgetConfigFile([this] { forgetConfigFile(); });
     m_transfer->setDrawRangePanels([this] { DrawRangePanels(); });
     connect(Form3, &TForm3::readConfigurationRequested, this, &TForm1::BtnLesenClick);
+    m_compare = std::make_unique<CompareController>(
+        m_settings, m_rules, CompareController::Parts{*m_transfer, *m_configFile, *m_polling}, this,
+        std::make_unique<DialogComparisonPrompts>(this));
+    m_compare->setMismatchDialog(Form3);
+    m_compare->unsavedWork().markStartup();
 }
 
 QLabel* TForm1::statusPanel(int index) const
@@ -387,6 +396,18 @@ void TForm1::BtnSchreibenClick()
         m_transfer->BtnSchreibenClick();
 }
 
+void TForm1::BtnVergleichenClick()
+{
+    if (m_compare)
+        m_compare->compareWithTransmitter();
+}
+
+void TForm1::Dateivergleichen1Click()
+{
+    if (m_compare)
+        m_compare->compareWithFile();
+}
+
 void TForm1::BtnDruckenClick()
 {
     m_report->BtnDruckenClick();
@@ -435,8 +456,13 @@ void TForm1::Beenden1Click()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (m_compare && !m_compare->mayDiscardConfiguration()) {
+        event->ignore();
+        return;
+    }
     FormClose();
-    for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form3, Form5})
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{Form2, Form3, Form5, m_compare ? m_compare->dialog() : nullptr})
         if (window)
             window->close();
     m_trend->closeWindow();

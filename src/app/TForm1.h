@@ -26,6 +26,7 @@ class TForm1;
 namespace hid {
 class HidBackend;
 }
+class CompareController;
 class ConfigFileController;
 class ConfigTransfer;
 class LanguageController;
@@ -79,6 +80,7 @@ public:
     int internMode() const { return InternMode; }
     int languageIndex() const { return LanguageIndex; }
     ConfigFileController& configFile() { return *m_configFile; }
+    CompareController& comparison() { return *m_compare; }
     // The configuration file last saved or opened; empty when none.
     QString configFileName() const;
     // Opens a configuration file as "Öffnen" does once a name is chosen.
@@ -100,6 +102,8 @@ public:
     void EasyHID1RecvData(const unsigned char* bytes, qint64 length);
     void BtnLesenClick();
     void BtnSchreibenClick();
+    void BtnVergleichenClick();
+    void Dateivergleichen1Click();
     void BtnDruckenClick();
     void BtnReportEditClick();
     void BtnLogClick();
@@ -147,6 +151,7 @@ private:
     std::unique_ptr<RangePanels> m_rangePanels;
     std::unique_ptr<ConfigTransfer> m_transfer;
     std::unique_ptr<ConfigFileController> m_configFile;
+    std::unique_ptr<CompareController> m_compare;
     std::unique_ptr<LanguageController> m_language;
     StateTexts m_liveTexts;
     std::unique_ptr<ReportController> m_report;

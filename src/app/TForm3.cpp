@@ -11,12 +11,26 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(new Ui::TForm3)
         emit readConfigurationRequested();
         close();
     });
+    connect(ui->Button3, &QPushButton::clicked, this, [this] {
+        close();
+        emit showDifferencesRequested();
+    });
+}
+
+void TForm3::setWriteNotTaken(bool notTaken)
+{
+    if (ui->LabelSchreiben->isVisibleTo(this) == notTaken)
+        return;
+    ui->LabelSchreiben->setVisible(notTaken);
+    adjustSize();
 }
 
 void TForm3::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        adjustSize(); // the texts of another language take other room
+    }
     QDialog::changeEvent(event);
 }
 

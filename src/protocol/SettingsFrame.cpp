@@ -88,10 +88,10 @@ double DeviceToValue(qint32 deviceValue, int nanoFactor, int cellFactor)
     return static_cast<double>(scaled) / nanoFactor / 10 / cellFactor;
 }
 
-ConfigFrameResult configFieldsFromSettings(const config::Settings& s, const config::EditingRules& rules)
+ConfigFields configFieldsOf(const config::Settings& s, const config::EditingRules& rules,
+                            DelayFlags* delayIsByte)
 {
-    ConfigFrameResult result;
-    ConfigFields& f = result.fields;
+    ConfigFields f;
     const int nano = rules.rangeNanoFactor();
     const int cell = s.cellConstantFactor();
     f.generalFlags = generalFlags(s);
@@ -108,14 +108,27 @@ ConfigFrameResult configFieldsFromSettings(const config::Settings& s, const conf
             ValueToDevice(static_cast<double>(numfmt::roundHalfEven(s.number(ids.lower))), nano, cell);
         out.upper =
             ValueToDevice(static_cast<double>(numfmt::roundHalfEven(s.number(ids.upper))), nano, cell);
-        const auto on = delaySeconds(s.text(ids.delayOn), output, true, result.error);
-        if (!on)
+        const std::array<config::SettingId, 2> delays{ids.delayOn, ids.delayOff};
+        for (std::size_t d = 0; d < delays.size(); ++d) {
+            const auto seconds = numfmt::parseInteger(s.text(delays[d]));
+            const bool isByte = seconds && *seconds >= 0 && *seconds <= 0xFF;
+            (d == 0 ? out.delayOn : out.delayOff) = isByte ? static_cast<quint8>(*seconds) : 0;
+            if (delayIsByte)
+                (*delayIsByte)[static_cast<std::size_t>(output) * 2 + d] = isByte;
+        }
+    }
+    return f;
+}
+
+ConfigFrameResult configFieldsFromSettings(const config::Settings& s, const config::EditingRules& rules)
+{
+    ConfigFrameResult result;
+    result.fields = configFieldsOf(s, rules);
+    for (int output = 0; output < 2; ++output) {
+        const config::OutputIds& ids = config::outputIds(output);
+        if (!delaySeconds(s.text(ids.delayOn), output, true, result.error) ||
+            !delaySeconds(s.text(ids.delayOff), output, false, result.error))
             return result;
-        const auto off = delaySeconds(s.text(ids.delayOff), output, false, result.error);
-        if (!off)
-            return result;
-        out.delayOn = *on;
-        out.delayOff = *off;
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 namespace protocol {
@@ -26,6 +27,15 @@ struct ConfigFrameResult {
     QString error; // why the frame could not be built, for the user
     bool ok() const { return error.isEmpty(); }
 };
+
+// The delays of both outputs in the order output 1 on, off, output 2 on, off.
+using DelayFlags = std::array<bool, 4>;
+
+// The 30 configuration bytes the settings stand for, whatever their delay texts
+// hold: a delay text that is no whole number from 0 to 255 cannot be kept by the
+// transmitter at all; it stands as 0 in the fields and `delayIsByte` says so.
+ConfigFields configFieldsOf(const config::Settings& settings, const config::EditingRules& rules,
+                            DelayFlags* delayIsByte = nullptr);
 
 // The 30 configuration bytes of the window's settings. A delay that is not a
 // whole number from 0 to 250 is refused with a message naming the output and the

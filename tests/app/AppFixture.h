@@ -1,9 +1,11 @@
 #pragma once
 // The main window with its auxiliary windows, running against the virtual
 // transmitter, with the preferences it starts from.
+#include "CompareController.h"
 #include "LivePolling.h"
 #include "ManualTimers.h"
 #include "Preferences.h"
+#include "RecordingComparisonPrompts.h"
 #include "TForm1.h"
 #include "hid/TEasyHID.h"
 #include "sim/SimHidBackend.h"
@@ -49,6 +51,9 @@ struct AppFixture {
     QDateTime clockStart{QDate(2024, 5, 14), QTime(9, 30), QTimeZone(2 * 3600)};
     std::unique_ptr<sim::SimHidBackend> backend;
     std::unique_ptr<TForm1> form;
+    // Answers the question about unsaved work ("Verwerfen" unless a test says
+    // otherwise) and the comparisons' messages.
+    RecordingComparisonPrompts* comparisonPrompts = nullptr;
 
     explicit AppFixture(const StoredPreferences& prefs = {}, bool plugged = true)
     {
@@ -57,6 +62,9 @@ struct AppFixture {
         backend->setPlugged(plugged);
         form = std::make_unique<TForm1>(*backend, TUSBSettings{},
                                         TForm1::Environment{&timers, kQuickReader, [this] { return now(); }});
+        auto prompts = std::make_unique<RecordingComparisonPrompts>();
+        comparisonPrompts = prompts.get();
+        form->comparison().setPrompts(std::move(prompts));
     }
     ~AppFixture()
     {

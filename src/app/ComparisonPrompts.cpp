@@ -1,0 +1,34 @@
+#include "ComparisonPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+QString DialogComparisonPrompts::compareFileName(const QString& folder)
+{
+    return QFileDialog::getOpenFileName(m_parent, tr("Datei vergleichen"), folder,
+                                        tr("Konfigurationsdatei") + QStringLiteral(" (*.vek)"));
+}
+
+void DialogComparisonPrompts::message(const QString& text)
+{
+    QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), text);
+}
+
+ComparisonPrompts::UnsavedChoice DialogComparisonPrompts::askUnsavedWork(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                    m_parent);
+    QPushButton* save = box.addButton(tr("Speichern…"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(tr("Verwerfen"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(tr("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return UnsavedChoice::Save;
+    if (box.clickedButton() == discard)
+        return UnsavedChoice::Discard;
+    return UnsavedChoice::Cancel;
+}
