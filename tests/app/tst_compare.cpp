@@ -4,6 +4,7 @@
 #include "CompareController.h"
 #include "ConfigFileController.h"
 #include "LanguageController.h"
+#include "LogView.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
 #include "sim/VirtualTransmitter.h"
@@ -250,7 +251,7 @@ private slots:
 
         f.find<QAbstractButton>(first)->click();
         f.find<QAbstractButton>(second)->click();
-        QTRY_COMPARE_WITH_TIMEOUT(traffic::memoLines(f.find<QPlainTextEdit>("Memo_Log"))
+        QTRY_COMPARE_WITH_TIMEOUT(traffic::memoLines(f.find<LogView>("Memo_Log"))
                                       .count(QStringLiteral("Config lesen empfangen")),
                                   2, 30000);
         QCOMPARE(f.settings().number(SettingId::FSE_ZK), -5.0);
