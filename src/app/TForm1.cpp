@@ -2,6 +2,7 @@
 
 #include "ConfigFileController.h"
 #include "ConfigTransfer.h"
+#include "HelpMenu.h"
 #include "LanguageController.h"
 #include "LivePolling.h"
 #include "Preferences.h"
@@ -46,6 +47,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
     m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
 
     createHidComponent(hidBackend, ids, environment.readerTiming);
+    m_helpMenu = std::make_unique<HelpMenu>(*this, hidBackend, *EasyHID1);
     createLivePolling();
     createSettingsEvents();
     m_binding = std::make_unique<SettingsBinding>(this, m_settings, m_rules, *m_events);

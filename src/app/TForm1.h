@@ -26,6 +26,7 @@ class HidBackend;
 }
 class ConfigFileController;
 class ConfigTransfer;
+class HelpMenu;
 class LanguageController;
 class LivePolling;
 class RangePanels;
@@ -67,6 +68,7 @@ public:
     ConfigTransfer* transfer() { return m_transfer.get(); }
     LanguageController& language() { return *m_language; }
     ReportController& reportController() { return *m_report; }
+    HelpMenu& helpMenu() { return *m_helpMenu; }
     TForm2* form2() const { return Form2; }
     TForm3* form3() const { return Form3; }
     TForm5* form5() const { return Form5; }
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<SettingsBinding> m_binding;
     DiagnosticLog m_log;
     std::unique_ptr<TEasyHID> EasyHID1;
+    std::unique_ptr<HelpMenu> m_helpMenu;
     std::unique_ptr<LivePolling> m_polling;
     std::unique_ptr<RangePanels> m_rangePanels;
     std::unique_ptr<ConfigTransfer> m_transfer;

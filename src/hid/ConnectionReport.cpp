@@ -23,6 +23,7 @@ public:
         verdict();
         line();
         identifiers();
+        line();
         devices();
         system();
         line();
