@@ -1,6 +1,10 @@
 #pragma once
 // Runs a test or benchmark program headless and keeps the user's real
-// preferences out of reach: every QSettings of the run lives in `settingsDir`.
+// preferences out of reach: the program's preference store and every other
+// QSettings of the run live in `settingsDir`, on every platform.
+#include "common/PreferenceStore.h"
+
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -10,6 +14,7 @@ inline void useHeadlessEnvironment(const QString& settingsDir)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    prefs::redirectStore(QDir(settingsDir).filePath(QStringLiteral("KSD-Devo.ini")));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir);
 }

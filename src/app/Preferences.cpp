@@ -5,12 +5,6 @@
 
 namespace prefs {
 
-QSettings openStore()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VEK"),
-                     QStringLiteral("KSD-Devo"));
-}
-
 namespace {
 
 // A whole number as the preference store keeps it. The Windows registry keeps

@@ -1,6 +1,8 @@
 #pragma once
 // The two per-user preferences: the chosen language position and the internal
 // mode that service staff set by hand.
+#include "common/PreferenceStore.h"
+
 #include <QSettings>
 #include <QString>
 
@@ -9,9 +11,6 @@ namespace prefs {
 // "intern" values that open the service view or only the report designer button.
 constexpr int ServiceModeCode = 1;
 constexpr int ReportSetupCode = 2;
-
-// The per-user store of the two values.
-QSettings openStore();
 
 struct Preferences {
     int languageIndex = 0; // "lang"

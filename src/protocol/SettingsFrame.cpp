@@ -157,15 +157,11 @@ QString unsupportedReadReply(const TUsbReport& reply)
     return {};
 }
 
-void applyReadReply(const TUsbReport& reply, config::Settings& s, config::EditingRules& rules,
-                    const LogFn& log)
-{
-    const ConfigFields f = decodeConfigReply(reply);
-    auto say = [&log](const QString& line) {
-        if (log)
-            log(line);
-    };
+namespace {
 
+// The page "Einstellungen": flags, range, compensation and trim.
+void applyGeneralSettings(const ConfigFields& f, config::Settings& s, config::EditingRules& rules)
+{
     s.setChecked((f.generalFlags & gflag::Resistance) ? SettingId::RB_Ohm : SettingId::RB_LF, true);
     if (const auto button = cellButtonOf(f.generalFlags))
         s.setChecked(*button, true); // both bits: the choice stays as it is
@@ -179,39 +175,56 @@ void applyReadReply(const TUsbReport& reply, config::Settings& s, config::Editin
     // 120 is the largest positive trim; bytes above it are negative.
     const int trim = f.zkTrim10 > 120 ? f.zkTrim10 - 256 : f.zkTrim10;
     s.setNumber(SettingId::FSE_ZK, trim / 10.0);
+}
 
-    for (int output = 0; output < 2; ++output) {
-        const config::OutputIds& ids = config::outputIds(output);
-        const ConfigFields::Output& out = f.out[output];
-        const QString prefix = QStringLiteral("Relais %1 ").arg(numfmt::formatInteger(output + 1));
-        s.setIndex(ids.source, (out.flags & oflag::SourceTemperature) ? 1 : 0);
-        switch (out.flags & (oflag::Pulses | oflag::Function2)) {
-        case 0:
-            s.setIndex(ids.function, 0);
-            break;
-        case oflag::Pulses:
-            s.setIndex(ids.function, 1);
-            break;
-        default:
-            break; // both bits: the function stays as it is
-        }
-        rules.updateDaten();
-        s.setChecked(ids.invert, (out.flags & oflag::Inverted) != 0);
-        // One button of the pair is always selected: a clear bit means 100 Hz.
-        s.setChecked((out.flags & oflag::Pulse1kHz) ? ids.freq1k : ids.freq100, true);
-
-        say(prefix + QStringLiteral("min in 1/10 µS: ") + numfmt::formatInteger(out.lower));
-        s.setNumber(ids.lower, DeviceToValue(out.lower, rules.rangeNanoFactor(), s.cellConstantFactor()));
-        say(prefix + QStringLiteral("max in 1/10 µS: ") + numfmt::formatInteger(out.upper));
-        s.setNumber(ids.upper, DeviceToValue(out.upper, rules.rangeNanoFactor(), s.cellConstantFactor()));
-
-        const QString on = numfmt::formatInteger(out.delayOn);
-        s.setText(ids.delayOn, on);
-        say(prefix + QStringLiteral("Verz ein: ") + on);
-        const QString off = numfmt::formatInteger(out.delayOff);
-        s.setText(ids.delayOff, off);
-        say(prefix + QStringLiteral("Verz aus: ") + off);
+// One output's page, in the order the window takes the values over.
+void applyOutput(int output, const ConfigFields::Output& out, config::Settings& s,
+                 config::EditingRules& rules, const LogFn& log)
+{
+    const config::OutputIds& ids = config::outputIds(output);
+    const QString prefix = QStringLiteral("Relais %1 ").arg(numfmt::formatInteger(output + 1));
+    auto say = [&log](const QString& line) {
+        if (log)
+            log(line);
+    };
+    s.setIndex(ids.source, (out.flags & oflag::SourceTemperature) ? 1 : 0);
+    switch (out.flags & (oflag::Pulses | oflag::Function2)) {
+    case 0:
+        s.setIndex(ids.function, 0);
+        break;
+    case oflag::Pulses:
+        s.setIndex(ids.function, 1);
+        break;
+    default:
+        break; // both bits: the function stays as it is
     }
+    rules.updateDaten();
+    s.setChecked(ids.invert, (out.flags & oflag::Inverted) != 0);
+    // One button of the pair is always selected: a clear bit means 100 Hz.
+    s.setChecked((out.flags & oflag::Pulse1kHz) ? ids.freq1k : ids.freq100, true);
+
+    say(prefix + QStringLiteral("min in 1/10 µS: ") + numfmt::formatInteger(out.lower));
+    s.setNumber(ids.lower, DeviceToValue(out.lower, rules.rangeNanoFactor(), s.cellConstantFactor()));
+    say(prefix + QStringLiteral("max in 1/10 µS: ") + numfmt::formatInteger(out.upper));
+    s.setNumber(ids.upper, DeviceToValue(out.upper, rules.rangeNanoFactor(), s.cellConstantFactor()));
+
+    const QString on = numfmt::formatInteger(out.delayOn);
+    s.setText(ids.delayOn, on);
+    say(prefix + QStringLiteral("Verz ein: ") + on);
+    const QString off = numfmt::formatInteger(out.delayOff);
+    s.setText(ids.delayOff, off);
+    say(prefix + QStringLiteral("Verz aus: ") + off);
+}
+
+} // namespace
+
+void applyReadReply(const TUsbReport& reply, config::Settings& s, config::EditingRules& rules,
+                    const LogFn& log)
+{
+    const ConfigFields f = decodeConfigReply(reply);
+    applyGeneralSettings(f, s, rules);
+    for (int output = 0; output < 2; ++output)
+        applyOutput(output, f.out[output], s, rules, log);
 }
 
 } // namespace protocol

@@ -122,6 +122,14 @@ void FakeHidBackend::clearReaderThreads()
     readerThreads_.clear();
 }
 
+bool FakeHidBackend::waitForDeviceOpen(int milliseconds) const
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] {
+        return std::any_of(handles_.begin(), handles_.end(), [](const Handle& h) { return h.open; });
+    });
+}
+
 bool FakeHidBackend::waitForOpenCalls(int count, int milliseconds) const
 {
     std::unique_lock lock(mutex_);

@@ -44,6 +44,8 @@ public:
     // Blocks the calling thread (without running its event loop) until open() has
     // been called this often; false after the time-out.
     bool waitForOpenCalls(int count, int milliseconds) const;
+    // Blocks (serving no events) until a device handle is open.
+    bool waitForDeviceOpen(int milliseconds) const;
 
     // --- hid::HidBackend ---
     int init() override { return 0; }

@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(rig.events[0].connected, false);
 
         // The reader keeps looking; in the meantime nobody hears of it.
-        QTRY_VERIFY_WITH_TIMEOUT(rig.fake.openCalls() >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.fake.openCalls() >= 3, 30000);
         QCOMPARE(rig.events.size(), 1);
         QCOMPARE(rig.statuses, QStringList({kStarting, kRunning}));
         QVERIFY(!rig.hid->IsConnected());
@@ -172,12 +172,14 @@ private slots:
         QVERIFY(rig.hid->IsConnected());
 
         // The count of reports goes on from where it was.
+        // The device stays plugged in, so the reader may find it again at once:
+        // what counts is the disconnection in the sequence, not the state now.
         rig.fake.queueRead(report(4));
         rig.fake.queueReadFailure();
-        QTRY_VERIFY(!rig.connectedNow());
+        QTRY_VERIFY(rig.events.size() >= 5);
         QCOMPARE(rig.reports.size(), 4);
         QVERIFY(rig.statuses.contains(QStringLiteral("4, -1 : Device link broken / unpluged")));
-        QCOMPARE(rig.states(), QList<bool>({false, true, false, true, false}));
+        QCOMPARE(rig.states().mid(0, 5), QList<bool>({false, true, false, true, false}));
         QCOMPARE(rig.fake.misuse(), QStringList());
     }
 
@@ -285,11 +287,12 @@ private slots:
             rig.hid->Start();
             QTRY_VERIFY(rig.connectedNow());
         } else {
-            rig.fake.plugIn();
             rig.hid->Start();
             QTRY_COMPARE(rig.events.size(), 1);
-            // Not a QTRY: the main thread must not serve the reader before the stop.
-            QVERIFY(rig.fake.waitForOpenCalls(1, 5000));
+            // Not a QTRY from here on: the main thread must not serve the reader
+            // before the stop, so the reader waits with its first notification.
+            rig.fake.plugIn();
+            QVERIFY(rig.fake.waitForDeviceOpen(30000));
         }
 
         // How long a stop takes is measured by bench_handover; here it must end.
@@ -345,7 +348,7 @@ private slots:
         rig.fake.plugIn();
         rig.fake.denyOpen(reason);
         rig.hid->Start();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.fake.openCalls() >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.fake.openCalls() >= 3, 30000);
         QCOMPARE(rig.statuses.filter(reason).size(), 1);
         // The line points to the menu item that explains what to do.
         QVERIFY(

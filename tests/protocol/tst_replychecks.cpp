@@ -168,4 +168,4 @@ private slots:
 };
 
 KSD_REGISTER_TEST(TestReplyChecks);
-#include "TestReplyChecks.moc"
+#include "tst_replychecks.moc"

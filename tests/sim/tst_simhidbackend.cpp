@@ -260,4 +260,4 @@ private slots:
 };
 
 KSD_REGISTER_TEST(TestSimHidBackend);
-#include "TestSimHidBackend.moc"
+#include "tst_simhidbackend.moc"

@@ -268,4 +268,4 @@ private slots:
 };
 
 KSD_REGISTER_TEST(TestVirtualTransmitter);
-#include "TestVirtualTransmitter.moc"
+#include "tst_virtualtransmitter.moc"

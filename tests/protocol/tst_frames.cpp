@@ -124,4 +124,4 @@ private slots:
 };
 
 KSD_REGISTER_TEST(TestFrames);
-#include "TestFrames.moc"
+#include "tst_frames.moc"

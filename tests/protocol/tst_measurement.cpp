@@ -93,4 +93,4 @@ private slots:
 };
 
 KSD_REGISTER_TEST(TestMeasurement);
-#include "TestMeasurement.moc"
+#include "tst_measurement.moc"
