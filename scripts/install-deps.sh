@@ -11,10 +11,14 @@ packages=(
   libhidapi-dev
   libgl-dev
   xvfb xauth
+  dpkg-dev
 )
-# Used when present: pdftotext lets the report tests read back the PDF they print.
+# Used when present: pdftotext lets the report tests read back the PDF they print;
+# the package check validates the desktop entry, the AppStream metainfo and the
+# MIME type with the others. dpkg-dev above gives the package its dependencies.
 optional_packages=(
   poppler-utils
+  desktop-file-utils appstream shared-mime-info
 )
 
 installed() {

@@ -3,6 +3,7 @@
 #include "CompareController.h"
 #include "ConfigFileController.h"
 #include "ConfigTransfer.h"
+#include "HelpMenu.h"
 #include "LanguageController.h"
 #include "LivePolling.h"
 #include "LiveTrend.h"
@@ -49,6 +50,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
     m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
 
     createHidComponent(hidBackend, ids, environment.readerTiming);
+    m_helpMenu = std::make_unique<HelpMenu>(*this, hidBackend, *EasyHID1);
     createLivePolling();
     createLiveTrend(environment.clock);
     createSettingsEvents();

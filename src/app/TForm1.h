@@ -29,6 +29,7 @@ class HidBackend;
 class CompareController;
 class ConfigFileController;
 class ConfigTransfer;
+class HelpMenu;
 class LanguageController;
 class LivePolling;
 class LiveTrend;
@@ -73,6 +74,7 @@ public:
     ConfigTransfer* transfer() { return m_transfer.get(); }
     LanguageController& language() { return *m_language; }
     ReportController& reportController() { return *m_report; }
+    HelpMenu& helpMenu() { return *m_helpMenu; }
     TForm2* form2() const { return Form2; }
     TForm3* form3() const { return Form3; }
     TForm5* form5() const { return Form5; }
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<SettingsBinding> m_binding;
     DiagnosticLog m_log;
     std::unique_ptr<TEasyHID> EasyHID1;
+    std::unique_ptr<HelpMenu> m_helpMenu;
     std::unique_ptr<LivePolling> m_polling;
     std::unique_ptr<LiveTrend> m_trend;
     std::unique_ptr<RangePanels> m_rangePanels;

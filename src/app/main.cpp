@@ -16,6 +16,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("KSD-2x-DEVO"));
     QApplication::setApplicationDisplayName(QStringLiteral("KSD-2x-DEVO"));
     QApplication::setApplicationVersion(QStringLiteral(KSD_VERSION_STRING));
+    // Lets the desktop match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ksd-devo"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     QString error;

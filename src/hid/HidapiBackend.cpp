@@ -39,6 +39,15 @@ using ReadSection = GateSection<&DeviceCallGate::enterRead, &DeviceCallGate::lea
 using CallSection = GateSection<&DeviceCallGate::enterCall, &DeviceCallGate::leaveCall>;
 using CloseSection = GateSection<&DeviceCallGate::enterClose, &DeviceCallGate::leaveClose>;
 
+// hidapi keeps one library-wide error text that hid_open and hid_enumerate free
+// and replace, so those calls must not run at once, as they would when the
+// connection check lists the devices while the reader tries to open one.
+std::mutex& globalCallMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 // hid_open's own explanation; read before anything else replaces it.
 QString lastGlobalError()
 {
@@ -69,10 +78,21 @@ int HidapiBackend::exit()
     return hid_exit();
 }
 
+QString HidapiBackend::libraryVersion()
+{
+    return QString::fromLatin1(hid_version_str());
+}
+
 HidDevice* HidapiBackend::open(std::uint16_t vendorId, std::uint16_t productId)
 {
-    hid_device* device = hid_open(vendorId, productId, nullptr);
-    const QString reason = device ? QString() : explainOpenFailure(vendorId, productId, lastGlobalError());
+    hid_device* device = nullptr;
+    QString reason;
+    {
+        std::lock_guard global(globalCallMutex());
+        device = hid_open(vendorId, productId, nullptr);
+        if (!device)
+            reason = explainOpenFailure(vendorId, productId, lastGlobalError());
+    }
     std::lock_guard lock(reasonMutex_);
     openFailureReason_ = reason;
     return reinterpret_cast<HidDevice*>(device);
@@ -117,6 +137,7 @@ void HidapiBackend::close(HidDevice* device)
 std::vector<HidDeviceInfo> HidapiBackend::enumerate(std::uint16_t vendorId, std::uint16_t productId)
 {
     std::vector<HidDeviceInfo> devices;
+    std::lock_guard global(globalCallMutex());
     hid_device_info* first = hid_enumerate(vendorId, productId);
     for (const hid_device_info* d = first; d; d = d->next) {
         HidDeviceInfo info;

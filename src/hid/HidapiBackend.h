@@ -26,6 +26,9 @@ public:
     // Whether the hidapi this was built against lets a write overlap a read.
     static bool overlapAllowed();
 
+    // The version of the hidapi the program runs with.
+    static QString libraryVersion();
+
     // How long one read slice lasts when reads and writes must take turns: the
     // longest a write waits for the reader.
     static constexpr int kReadSliceMs = 5;

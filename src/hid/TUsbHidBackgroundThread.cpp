@@ -102,7 +102,9 @@ void TUsbHidBackgroundThread::reportOpenFailure()
     if (reason.isEmpty() || reason == lastOpenFailure_)
         return;
     lastOpenFailure_ = reason;
-    StatusText = QStringLiteral("Gerät gefunden, aber nicht zu öffnen: ") + reason;
+    // The hint names the menu item that explains the reason and what to do.
+    StatusText = QStringLiteral("Gerät gefunden, aber nicht zu öffnen: ") + reason + QStringLiteral(" – ") +
+                 tr("Hilfe → Verbindung prüfen…");
     handOverStatus();
 }
 

@@ -396,6 +396,9 @@ private slots:
         rig.hid->Start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.fake.openCalls() >= 3, 30000);
         QCOMPARE(rig.statuses.filter(reason).size(), 1);
+        // The line points to the menu item that explains what to do.
+        QVERIFY(
+            rig.statuses.filter(reason).first().endsWith(QStringLiteral(" – Hilfe → Verbindung prüfen…")));
         QCOMPARE(rig.states(), QList<bool>({false}));
 
         rig.fake.denyOpen(QString());

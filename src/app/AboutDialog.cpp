@@ -1,0 +1,54 @@
+#include "AboutDialog.h"
+
+#include "ui_AboutDialog.h"
+
+#include <QMessageBox>
+
+AboutDialog::AboutDialog(QString programVersion, QString hidapiVersion, QWidget* parent)
+    : QDialog(parent), ui(new Ui::AboutDialog), m_programVersion(std::move(programVersion)),
+      m_hidapiVersion(std::move(hidapiVersion))
+{
+    ui->setupUi(this);
+    QFont title = ui->titleLabel->font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.5);
+    ui->titleLabel->setFont(title);
+    connect(ui->aboutQtButton, &QPushButton::clicked, this, [this] { QMessageBox::aboutQt(this); });
+    connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::close);
+    retranslate();
+    resize(width(), sizeHint().height());
+}
+
+AboutDialog::~AboutDialog()
+{
+    delete ui;
+}
+
+void AboutDialog::retranslate()
+{
+    ui->retranslateUi(this);
+    ui->titleLabel->setText(tr("ksd-devo %1").arg(m_programVersion));
+    const auto link = [](const char* url) {
+        return QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(url));
+    };
+    const QStringList paragraphs{
+        tr("Qt %1 unter der GNU Lesser General Public License, Version 3 (LGPL-3.0)")
+            .arg(QString::fromLatin1(qVersion()))
+            .toHtmlEscaped(),
+        tr("hidapi %1 unter einer BSD-artigen Lizenz").arg(m_hidapiVersion).toHtmlEscaped(),
+        tr("Beide Bibliotheken sind dynamisch gebunden und lassen sich gegen eigene Fassungen austauschen. "
+           "Lizenztexte und Quelltext:")
+                .toHtmlEscaped() +
+            QStringLiteral("<br>") + link("https://www.qt.io/licensing/") + QStringLiteral("<br>") +
+            link("https://github.com/libusb/hidapi"),
+    };
+    ui->librariesLabel->setText(QStringLiteral("<p>") + paragraphs.join(QStringLiteral("</p><p>")) +
+                                QStringLiteral("</p>"));
+}
+
+void AboutDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
