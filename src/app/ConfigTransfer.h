@@ -25,6 +25,11 @@ public:
     // Forgets the configuration file (its name, the status panel, "Speichern").
     void setForgetConfigFile(std::function<void()> forget) { m_forgetConfigFile = std::move(forget); }
     void setDrawRangePanels(std::function<void()> draw) { m_drawRangePanels = std::move(draw); }
+    // Shows a short message to the user (the status bar).
+    void setShowStatus(std::function<void(const QString&)> show) { m_showStatus = std::move(show); }
+
+    // What "Lesen" and "Schreiben" say when no transmitter is connected.
+    static QString notConnectedText();
 
     void BtnLesenClick();
     void BtnSchreibenClick();
@@ -34,6 +39,7 @@ public:
 
 private:
     void showDialog(const QString& text);
+    bool connected(); // tells the user when not
 
     config::Settings& m_settings;
     config::EditingRules& m_rules;
@@ -44,4 +50,5 @@ private:
     QWidget* m_window;
     std::function<void()> m_forgetConfigFile;
     std::function<void()> m_drawRangePanels;
+    std::function<void(const QString&)> m_showStatus;
 };

@@ -1,12 +1,13 @@
 // Program start: the HID library first, then the windows in their order, the
 // event loop, and the HID library released only after every window is gone.
 #include "AppOptions.h"
+#include "ApplicationSetup.h"
+#include "Screenshot.h"
 #include "TForm1.h"
 #include "hid/HidapiBackend.h"
 #include "sim/SimHidBackend.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <memory>
@@ -14,15 +15,16 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KSD-2x-DEVO"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KSD-2x-DEVO"));
-    QApplication::setApplicationVersion(QStringLiteral(KSD_VERSION_STRING));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setUpApplication();
+
+    // Until the main window applies the chosen language, Qt's own texts (the
+    // help text, the buttons of an error box) are German like the program's.
+    std::unique_ptr<QTranslator> qtGerman = installQtGermanCatalogue();
 
     QString error;
     const AppOptions options = parseOptions(app.arguments(), &error);
     if (!error.isEmpty()) {
-        QMessageBox::critical(nullptr, QStringLiteral("KSD-2x-DEVO"), error);
+        QMessageBox::critical(nullptr, QApplication::applicationName(), error);
         return 2;
     }
 
@@ -30,7 +32,7 @@ int main(int argc, char** argv)
     if (options.simulate) {
         auto simulated = std::make_unique<sim::SimHidBackend>(nullptr, options.usb);
         if (!options.simTrace.isEmpty() && !simulated->setTraceFile(options.simTrace, &error)) {
-            QMessageBox::critical(nullptr, QStringLiteral("KSD-2x-DEVO"), error);
+            QMessageBox::critical(nullptr, QApplication::applicationName(), error);
             return 2;
         }
         backend = std::move(simulated);
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
         backend = std::make_unique<hid::HidapiBackend>();
     }
     backend->init();
+    qtGerman.reset();
 
     int result = 0;
     {
@@ -45,6 +48,8 @@ int main(int argc, char** argv)
         form1.show();
         if (!options.configFile.isEmpty())
             QTimer::singleShot(0, &form1, [&form1, &options] { form1.openConfigFile(options.configFile); });
+        if (!options.screenshot.isEmpty())
+            takeScreenshotWhenReady(form1, options.screenshot);
         result = QApplication::exec();
     }
     backend->exit();

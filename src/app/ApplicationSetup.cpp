@@ -1,0 +1,23 @@
+#include "ApplicationSetup.h"
+
+#include "i18n/TranslationSwitch.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+void setUpApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("KSD-2x-DEVO"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KSD_VERSION_STRING));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+std::unique_ptr<QTranslator> installQtGermanCatalogue()
+{
+    const QString path = i18n::TranslationSwitch::findQtCatalogue(QStringLiteral("de"));
+    auto translator = std::make_unique<QTranslator>();
+    if (path.isEmpty() || !translator->load(path))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
