@@ -19,27 +19,40 @@ bool readId(const QString& text, quint16* id)
 AppOptions parseOptions(const QStringList& arguments, QString* error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Inbetriebnahme und Anzeige des KSD-2x-Devo"));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("AppOptions", "Inbetriebnahme und Anzeige des KSD-2x-Devo"));
     parser.addHelpOption();
     parser.addVersionOption();
+    const QString file = QCoreApplication::translate("AppOptions", "Datei");
     const QCommandLineOption simulate(
-        QStringLiteral("simulate"), QStringLiteral("Mit dem virtuellen Transmitter statt mit USB arbeiten."));
+        QStringLiteral("simulate"),
+        QCoreApplication::translate("AppOptions", "Mit dem virtuellen Transmitter statt mit USB arbeiten."));
     const QCommandLineOption trace(
         QStringLiteral("sim-trace"),
-        QStringLiteral("Verkehr des virtuellen Transmitters in <Datei> protokollieren."),
-        QStringLiteral("Datei"));
+        QCoreApplication::translate("AppOptions",
+                                    "Verkehr des virtuellen Transmitters in <Datei> protokollieren."),
+        file);
     const QCommandLineOption state(
         QStringLiteral("sim-state"),
         QCoreApplication::translate("AppOptions",
                                     "Gespeicherte Konfiguration des virtuellen Transmitters zwischen den "
                                     "Läufen in <Datei> behalten."),
-        QCoreApplication::translate("AppOptions", "Datei"));
-    const QCommandLineOption vid(QStringLiteral("vid"),
-                                 QStringLiteral("USB-Hersteller-ID (hex, Vorgabe 04D8)."),
-                                 QStringLiteral("hex"));
-    const QCommandLineOption pid(QStringLiteral("pid"), QStringLiteral("USB-Produkt-ID (hex, Vorgabe 003F)."),
-                                 QStringLiteral("hex"));
-    parser.addOptions({simulate, trace, state, vid, pid});
+        file);
+    const QCommandLineOption vid(
+        QStringLiteral("vid"),
+        QCoreApplication::translate("AppOptions", "USB-Hersteller-ID (hex, Vorgabe 04D8)."),
+        QStringLiteral("hex"));
+    const QCommandLineOption pid(
+        QStringLiteral("pid"),
+        QCoreApplication::translate("AppOptions", "USB-Produkt-ID (hex, Vorgabe 003F)."),
+        QStringLiteral("hex"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QCoreApplication::translate("AppOptions",
+                                    "Das Hauptfenster, sobald es die ersten Messwerte zeigt, als "
+                                    "PNG-Bild in <Datei> speichern und das Programm beenden."),
+        file);
+    parser.addOptions({simulate, trace, state, vid, pid, screenshot});
     parser.addPositionalArgument(
         QCoreApplication::translate("AppOptions", "datei"),
         QCoreApplication::translate("AppOptions",
@@ -50,6 +63,7 @@ AppOptions parseOptions(const QStringList& arguments, QString* error)
     AppOptions options;
     options.simulate = parser.isSet(simulate);
     options.simTrace = parser.value(trace);
+    options.screenshot = parser.value(screenshot);
     if (!options.simTrace.isEmpty() && !options.simulate && error)
         *error = QStringLiteral("--sim-trace gilt nur zusammen mit --simulate.");
     options.simState = parser.value(state);

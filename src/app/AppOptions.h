@@ -10,6 +10,7 @@ struct AppOptions {
     QString simState;      // the virtual transmitter's stored configuration between runs
     TUSBSettings usb;      // USB identifiers of the transmitter
     QString configFile;    // configuration file to open once the window is up; absolute
+    QString screenshot;    // picture of the window to save once it shows readings; the program then ends
 };
 
 // Reads the command line; a bad option leaves a message in `error`.

@@ -21,21 +21,36 @@ ConfigTransfer::ConfigTransfer(config::Settings& settings, config::EditingRules&
     connect(&m_dialog, &TForm2::transferStarted, this, [this] { m_polling.setLivePolling(false); });
 }
 
+QString ConfigTransfer::notConnectedText()
+{
+    return tr("Keine KSD verbunden – bitte USB-Kabel prüfen (Hilfe → Verbindung prüfen…)");
+}
+
 void ConfigTransfer::showDialog(const QString& text)
 {
-    if (m_window) {
-        // Centred over the main window.
-        m_dialog.adjustSize();
-        m_dialog.move(m_window->frameGeometry().center() - m_dialog.rect().center());
-    }
     m_dialog.show();
     m_dialog.raise();
     m_dialog.BeginTransfer(text);
+    if (m_window) { // centred over the main window, at the size the dialog gave itself
+        QRect frame = m_dialog.frameGeometry();
+        frame.moveCenter(m_window->frameGeometry().center());
+        m_dialog.move(frame.topLeft());
+    }
+}
+
+bool ConfigTransfer::connected()
+{
+    if (m_hid.IsConnected())
+        return true;
+    // Nothing is sent; the user learns why the button did nothing.
+    if (m_showStatus)
+        m_showStatus(notConnectedText());
+    return false;
 }
 
 void ConfigTransfer::BtnLesenClick()
 {
-    if (!m_hid.IsConnected())
+    if (!connected())
         return;
     if (m_forgetConfigFile)
         m_forgetConfigFile();
@@ -69,7 +84,7 @@ QString ConfigTransfer::takeOver(const protocol::TUsbReport& reply)
 
 void ConfigTransfer::BtnSchreibenClick()
 {
-    if (!m_hid.IsConnected())
+    if (!connected())
         return;
     m_polling.setLivePolling(false);
     m_log.clear();

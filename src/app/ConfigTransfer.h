@@ -28,6 +28,11 @@ public:
     // Forgets the configuration file (its name, the status panel, "Speichern").
     void setForgetConfigFile(std::function<void()> forget) { m_forgetConfigFile = std::move(forget); }
     void setDrawRangePanels(std::function<void()> draw) { m_drawRangePanels = std::move(draw); }
+    // Shows a short message to the user (the status bar).
+    void setShowStatus(std::function<void(const QString&)> show) { m_showStatus = std::move(show); }
+
+    // What "Lesen" and "Schreiben" say when no transmitter is connected.
+    static QString notConnectedText();
 
     void BtnLesenClick();
     void BtnSchreibenClick();
@@ -52,6 +57,7 @@ signals:
 private:
     void showDialog(const QString& text);
     void applyRead(const protocol::TUsbReport& reply);
+    bool connected(); // tells the user when not
 
     config::Settings& m_settings;
     config::EditingRules& m_rules;
@@ -66,4 +72,5 @@ private:
     // Read replies still owed to a comparison. Replies are not paired with
     // requests; they come in the order asked for, and "Lesen" takes all that follow.
     int m_comparisonReads = 0;
+    std::function<void(const QString&)> m_showStatus;
 };

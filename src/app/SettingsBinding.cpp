@@ -1,5 +1,7 @@
 #include "SettingsBinding.h"
 
+#include "DecimalSpinBox.h"
+#include "InputFeedback.h"
 #include "config/KeyFilter.h"
 
 #include <QApplication>
@@ -44,6 +46,27 @@ bool reactsToExit(SettingId id)
         return true;
     default:
         return false;
+    }
+}
+
+// The label beside a decimal field that shows its unit.
+const char* unitLabelOf(SettingId id)
+{
+    switch (id) {
+    case SettingId::FSE_ZK:
+        return "LabelZKProzent";
+    case SettingId::SE_TK_LIN:
+        return "LabelTKProzent";
+    case SettingId::FloatSpinEdit_relais_min:
+        return "eLabel7";
+    case SettingId::FloatSpinEdit_relais_max:
+        return "eLabel8";
+    case SettingId::FloatSpinEdit_relais_min2:
+        return "eLabel9";
+    case SettingId::FloatSpinEdit_relais_max2:
+        return "eLabel10";
+    default:
+        return nullptr;
     }
 }
 
@@ -157,6 +180,9 @@ void SettingsBinding::bindControl(const config::SettingInfo& info)
             // The rules may have held the value elsewhere; show what the model holds.
             showSetting(id);
         });
+        if (auto* decimal = qobject_cast<DecimalSpinBox*>(spin))
+            connect(decimal, &DecimalSpinBox::inputRefused, this,
+                    [this, id, decimal](const QString& candidate) { numberRefused(id, decimal, candidate); });
         break;
     }
     case SettingKind::Text:
@@ -280,6 +306,16 @@ void SettingsBinding::refreshView()
     }
 }
 
+void SettingsBinding::numberRefused(SettingId id, QDoubleSpinBox* field, const QString& candidate)
+{
+    QString unit;
+    if (const char* name = unitLabelOf(id))
+        if (const auto* label = m_window->findChild<QLabel*>(QString::fromLatin1(name)))
+            unit = label->text();
+    inputfeedback::showRefused(
+        field, inputfeedback::numberText(candidate, field->minimum(), field->maximum(), unit));
+}
+
 void SettingsBinding::focusChanged(QWidget* old, QWidget* now)
 {
     if (!old)
@@ -296,8 +332,19 @@ void SettingsBinding::focusChanged(QWidget* old, QWidget* now)
 
 bool SettingsBinding::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyRelease) {
+        // The tool tip of a refused key waits for the key's release, which on
+        // some platforms closes a tool tip.
+        if (watched == m_refusedDelayEdit && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            m_refusedDelayEdit = nullptr;
+            inputfeedback::showRefused(static_cast<QWidget*>(watched),
+                                       inputfeedback::delayText(config::MaxDelaySeconds));
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
+    m_refusedDelayEdit = nullptr;
     auto* edit = qobject_cast<QLineEdit*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     if (!edit || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
@@ -314,7 +361,9 @@ bool SettingsBinding::eventFilter(QObject* watched, QEvent* event)
     const config::KeyEdit state{edit->text(), edit->cursorPosition(),
                                 edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition(),
                                 static_cast<int>(edit->selectedText().size())};
-    if (!config::acceptNumberKey(state, DelayDecimals, DelayBound, typed))
-        return true; // refused
+    if (!config::acceptNumberKey(state, DelayDecimals, DelayBound, typed)) {
+        m_refusedDelayEdit = edit;
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+class QDoubleSpinBox;
 class QWidget;
 class QTabWidget;
 class QLabel;
@@ -38,6 +39,8 @@ private:
     void resolveOutputWidgets();
     void refreshView();
     void focusChanged(QWidget* old, QWidget* now);
+    // Says why a decimal field refused a key, in the field's unit.
+    void numberRefused(config::SettingId id, QDoubleSpinBox* field, const QString& candidate);
     QWidget* control(config::SettingId id) const;
 
     QWidget* m_window;
@@ -57,4 +60,5 @@ private:
     };
     std::array<OutputWidgetSet, 2> m_outputs;
     std::function<void()> m_markModified;
+    QPointer<QWidget> m_refusedDelayEdit; // a refused key there is not yet released
 };

@@ -12,9 +12,11 @@
 #include "ReportController.h"
 #include "SendRequest.h"
 #include "SettingsBinding.h"
+#include "StatusPanel.h"
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm5.h"
+#include "WindowPlacement.h"
 #include "common/ProgramVersion.h"
 #include "common/ResourceStrings.h"
 #include "hid/TEasyHID.h"
@@ -81,10 +83,8 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
 void TForm1::createStatusPanels()
 {
     for (std::size_t i = 0; i < m_statusPanels.size(); ++i) {
-        auto* panel = new QLabel(this);
-        panel->setFixedWidth(StatusPanelWidths[i]);
-        ui->StatusBar1->addWidget(panel);
-        m_statusPanels[i] = panel;
+        m_statusPanels[i] = statuspanel::create(this, StatusPanelWidths[i]);
+        ui->StatusBar1->addWidget(m_statusPanels[i]);
     }
     showUsbStatus();
 }
@@ -241,6 +241,8 @@ void TForm1::createAuxiliaryWindows()
         std::make_unique<ConfigTransfer>(m_settings, m_rules, m_log, *EasyHID1, *m_polling, *Form2, this);
     m_transfer->setForgetConfigFile([this] { forgetConfigFile(); });
     m_transfer->setDrawRangePanels([this] { DrawRangePanels(); });
+    m_transfer->setShowStatus(
+        [this](const QString& message) { ui->StatusBar1->showMessage(message, StatusMessageMs); });
     connect(Form3, &TForm3::readConfigurationRequested, this, &TForm1::BtnLesenClick);
     m_compare = std::make_unique<CompareController>(
         m_settings, m_rules, CompareController::Parts{*m_transfer, *m_configFile, *m_polling}, this,
@@ -347,12 +349,16 @@ void TForm1::Speichernunter1Click()
 void TForm1::EasyHID1ConnectionEvent(bool connected)
 {
     m_usbConnected = connected;
+    if (connected)
+        ui->StatusBar1->clearMessage(); // a "not connected" message is out of date
     showUsbStatus();
     m_statusPanels[3]->setText(connected ? EasyHID1->GetProductString() : QString());
 }
 
 void TForm1::showUsbStatus()
 {
+    statuspanel::fitWidth(*m_statusPanels[2], StatusPanelWidths[2],
+                          {rs::rsusb_verbunden(), rs::rsusb_getrennt()});
     m_statusPanels[2]->setText(m_usbConnected ? rs::rsusb_verbunden() : rs::rsusb_getrennt());
 }
 
@@ -422,8 +428,12 @@ void TForm1::BtnReportEditClick()
 
 void TForm1::BtnLogClick()
 {
-    if (Form5)
-        Form5->show();
+    if (!Form5)
+        return;
+    if (!Form5->isVisible())
+        placement::placeBeside(*Form5, *this);
+    Form5->show();
+    Form5->raise();
 }
 
 void TForm1::BtnClearClick()

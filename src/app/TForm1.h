@@ -53,6 +53,8 @@ public:
     static constexpr std::array<int, 4> StatusPanelWidths{10, 200, 100, 250};
 
     static constexpr int StartTimerMs = 1000;
+    // How long a short message (such as "no transmitter connected") stays in the status bar.
+    static constexpr int StatusMessageMs = 8000;
 
     using Environment = TForm1Environment;
 

@@ -5,6 +5,7 @@
 #include "common/Timers.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 namespace Ui {
@@ -19,6 +20,8 @@ public:
     // Error replies also arrive while no transfer runs; the failure log keeps
     // only the newest of their lines.
     static constexpr int LogMaxLines = 1000;
+    // The width the dialog is drawn with; it grows when its texts need more.
+    static constexpr int DesignWidth = 330;
 
     explicit TForm2(timing::TimerSource& timers, QWidget* parent = nullptr);
     ~TForm2() override;
@@ -30,6 +33,10 @@ public:
     int tickCount() const { return m_tickCount; }
     bool isRunning() const { return m_timer->isActive(); }
 
+    // Every text the dialog may show, in the current language, each as one line
+    // with the widest numbers it can carry. The dialog is wide enough for each.
+    static QStringList shownTexts();
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -39,6 +46,8 @@ signals:
 
 private:
     void Timer1Timer();
+    void fitToTexts();
+    void fitHeight();
 
     Ui::TForm2* ui;
     std::unique_ptr<timing::Timer> m_timer;

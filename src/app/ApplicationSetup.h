@@ -1,0 +1,16 @@
+#pragma once
+// What the program sets up before its first window: its identity, and the
+// language of Qt's own texts until the main window applies the chosen one.
+#include <QTranslator>
+#include <memory>
+
+// The application title "KSD-2x-DEVO" (the title of the program's message
+// boxes), its version, and the German locale of the widgets. No display name is
+// set: the platform would append it to the caption of every window.
+void setUpApplication();
+
+// Installs Qt's German catalogue (the help text, standard buttons and dialogs)
+// for the time before the main window applies the chosen language; it is
+// removed again when the returned translator goes. Null when Qt's catalogue is
+// not installed, and Qt's texts stay English.
+std::unique_ptr<QTranslator> installQtGermanCatalogue();

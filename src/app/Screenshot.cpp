@@ -1,0 +1,47 @@
+#include "Screenshot.h"
+
+#include "LivePolling.h"
+#include "TForm1.h"
+#include "hid/TEasyHID.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+constexpr int CheckMs = 100;
+// Time for the last reading to be drawn before the picture is taken.
+constexpr int SettleMs = 300;
+
+void save(TForm1& window, const QString& file)
+{
+    const QPixmap picture = window.grab();
+    if (!picture.save(file, "PNG")) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QCoreApplication::translate("Screenshot", "Das Bild konnte nicht nach %1 "
+                                                                          "geschrieben werden.")
+                                    .arg(file)));
+        QApplication::exit(1);
+        return;
+    }
+    QApplication::exit(0);
+}
+
+} // namespace
+
+void takeScreenshotWhenReady(TForm1& window, const QString& file, int limitMs)
+{
+    auto* check = new QTimer(&window);
+    const QDeadlineTimer limit(limitMs);
+    QObject::connect(check, &QTimer::timeout, &window, [&window, file, limit, check] {
+        const bool ready = window.easyHid().IsConnected() && window.polling().LiveTemp() != 0.0;
+        if (!ready && !limit.hasExpired())
+            return;
+        check->stop();
+        QTimer::singleShot(SettleMs, &window, [&window, file] { save(window, file); });
+    });
+    check->start(CheckMs);
+}

@@ -1,0 +1,155 @@
+// The window's frame as a new user meets it: captions without additions, the
+// status bar's separate panels, the layout when the window grows, the log
+// window beside the main window and the German help text.
+#include "AppFixture.h"
+#include "ApplicationSetup.h"
+#include "TestRegistry.h"
+#include "WindowPlacement.h"
+#include "common/ResourceStrings.h"
+#include "i18n/TranslationSwitch.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMap>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTest>
+
+class TestWindowFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void captionsAreTheWindowsOwn()
+    {
+        AppFixture f;
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("KSD-2x OK 1.0.0.1"));
+        QCOMPARE(f.form->form2()->windowTitle(), QStringLiteral("Kommunikation"));
+        QCOMPARE(f.form->form5()->windowTitle(), QStringLiteral("Log"));
+        QCOMPARE(f.form->form3()->windowTitle().trimmed(), QString()); // the warning has none
+
+        // A display name would be appended to every caption by the platform.
+        const QString name = QCoreApplication::applicationName();
+        const QLocale locale;
+        setUpApplication();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("KSD-2x-DEVO"));
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+        QCoreApplication::setApplicationName(name);
+        QLocale::setDefault(locale);
+    }
+
+    void statusPanelsAreSeparate()
+    {
+        AppFixture f;
+        for (int i = 0; i < 4; ++i) {
+            QLabel* panel = f.form->statusPanel(i);
+            QVERIFY(panel->frameShape() != QFrame::NoFrame);
+            QVERIFY(panel->frameWidth() > 0);
+            QVERIFY(panel->width() >= TForm1::StatusPanelWidths[std::size_t(i)]);
+        }
+        QLabel* usb = f.form->statusPanel(2);
+        const QFontMetrics metrics(usb->font());
+        for (const QString& text : {rs::rsusb_verbunden(), rs::rsusb_getrennt()})
+            QVERIFY2(usb->contentsRect().width() - usb->indent() >= metrics.horizontalAdvance(text),
+                     qPrintable(text));
+    }
+
+    void upperAreaKeepsItsSizeWhenTheWindowGrows()
+    {
+        AppFixture f;
+        f.form->show();
+        auto* upper = f.find<QTabWidget>("PageControl1");
+        auto* lower = f.find<QTabWidget>("PageControl2");
+        const std::initializer_list<const char*> groups{
+            "GroupBoxMessbereich", "GroupBoxZK",      "GroupBoxZKAbgleich", "GroupBoxTK",
+            "GroupBoxRT",          "GroupBoxSprache", "GroupBoxFrequenz",   "GroupBoxFrequenz2"};
+        // Each group's width at the start size, its page laid out.
+        QMap<QString, int> widths;
+        for (int page = 0; page < upper->count(); ++page) {
+            upper->setCurrentIndex(page);
+            for (const char* name : groups)
+                if (upper->currentWidget()->isAncestorOf(f.find<QGroupBox>(name)))
+                    widths[QString::fromLatin1(name)] = f.find<QGroupBox>(name)->width();
+        }
+        const int upperHeight = upper->height();
+        const int lowerHeight = lower->height();
+        const int grown = 900 - f.form->height();
+
+        f.form->resize(1400, 900);
+        QTRY_COMPARE(f.form->size(), QSize(1400, 900));
+        QCOMPARE(upper->height(), upperHeight);
+        QCOMPARE(lower->height(), lowerHeight + grown);
+        for (int page = 0; page < upper->count(); ++page) {
+            upper->setCurrentIndex(page);
+            for (const char* name : groups) {
+                auto* group = f.find<QGroupBox>(name);
+                if (upper->currentWidget()->isAncestorOf(group))
+                    QCOMPARE(group->width(), widths.value(QString::fromLatin1(name)));
+            }
+        }
+    }
+
+    void besideWindow_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("position");
+        const QRect screen(0, 0, 1600, 1000);
+        QTest::newRow("right of it") << QRect(100, 50, 620, 640) << QSize(320, 240) << screen
+                                     << QPoint(720, 50);
+        QTest::newRow("left when the right is full")
+            << QRect(900, 50, 620, 640) << QSize(320, 240) << screen << QPoint(580, 50);
+        QTest::newRow("at the right edge when neither side has room")
+            << QRect(100, 50, 1400, 900) << QSize(320, 240) << screen << QPoint(1280, 50);
+        QTest::newRow("kept above the bottom")
+            << QRect(100, 900, 620, 640) << QSize(320, 240) << screen << QPoint(720, 760);
+        QTest::newRow("on a second screen")
+            << QRect(1700, 50, 620, 640) << QSize(320, 240) << QRect(1600, 0, 1920, 1080) << QPoint(2320, 50);
+    }
+    void besideWindow()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(QSize, size);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, position);
+        QCOMPARE(placement::besideWindow(anchor, size, available), position);
+    }
+
+    void logWindowOpensBesideTheMainWindow()
+    {
+        StoredPreferences p;
+        p.intern = prefs::ServiceModeCode;
+        AppFixture f(p);
+        // Room on the left only: the screen of the tests is 800 pixels wide.
+        f.form->move(400, 0);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.find<QAbstractButton>("BtnLog")->click();
+        const QRect log = f.form->form5()->frameGeometry();
+        QVERIFY(f.form->form5()->isVisible());
+        QCOMPARE(log.right() + 1, f.form->frameGeometry().left());
+        QCOMPARE(log.top(), f.form->frameGeometry().top());
+    }
+
+    void helpIsGerman()
+    {
+        if (i18n::TranslationSwitch::findQtCatalogue(QStringLiteral("de")).isEmpty())
+            QSKIP("Qt's German catalogue is not installed (qt6-translations-l10n)");
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(KSD_PROGRAM), {QStringLiteral("--help")});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        const QString help = QString::fromUtf8(program.readAll());
+        for (const char* line : {"Aufruf:", "Optionen:", "Zeigt Hilfe zu den Kommandozeilenoptionen an.",
+                                 "Mit dem virtuellen Transmitter statt mit USB arbeiten.", "--screenshot"})
+            QVERIFY2(help.contains(QString::fromUtf8(line)), qPrintable(help));
+        QVERIFY2(!help.contains(QStringLiteral("Displays")), qPrintable(help));
+    }
+};
+
+KSD_REGISTER_TEST(TestWindowFrame);
+#include "tst_windowframe.moc"
