@@ -40,16 +40,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
       StartTimer(m_timers.createTimer())
 {
     ui->setupUi(this);
-    createStatusPanels();
-    ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->TabSheet8), false);
-    ui->PageControl2->setTabVisible(ui->PageControl2->indexOf(ui->TabSheet11), false);
-    ui->Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_log.setMainSink(ui->Memo_Log);
-    ui->Memo_Log->addSaveButtonBeside(ui->BtnClear);
-    m_rangePanels = std::make_unique<RangePanels>(m_settings, m_rules, ui->Panel_LF, ui->Panel_Temperatur);
-    fillOutputSwatch(ui->Panel5, 0);
-    fillOutputSwatch(ui->Panel6, 1);
-    m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
+    prepareWidgets();
 
     createHidComponent(hidBackend, ids, environment.readerTiming);
     m_helpMenu = std::make_unique<HelpMenu>(*this, hidBackend, *EasyHID1);
@@ -58,19 +49,12 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
     createSettingsEvents();
     m_binding = std::make_unique<SettingsBinding>(this, m_settings, m_rules, *m_events);
     m_binding->setMarkModified([this] { MarkModified(); });
-    m_configFile = std::make_unique<ConfigFileController>(
-        m_settings, m_rules, *m_events,
-        ConfigFileController::Widgets{m_statusPanels[0], m_statusPanels[1], ui->Speichern1},
-        std::make_unique<DialogPrompts>(this));
-    m_configFile->acceptDrops(this);
+    createConfigFileController();
     createLanguageController();
     createReportController();
     connectControls();
 
-    StartTimer->setInterval(StartTimerMs);
-    StartTimer->setSingleShot(true);
-    connect(StartTimer.get(), &timing::Timer::timeout, this, &TForm1::StartTimerTimer);
-    StartTimer->start();
+    startStartTimer();
 
     FormCreate();
     m_events->beginTrackingOutputChoices();
@@ -78,119 +62,6 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-}
-
-void TForm1::createStatusPanels()
-{
-    for (std::size_t i = 0; i < m_statusPanels.size(); ++i) {
-        m_statusPanels[i] = statuspanel::create(this, StatusPanelWidths[i]);
-        ui->StatusBar1->addWidget(m_statusPanels[i]);
-    }
-    showUsbStatus();
-}
-
-void TForm1::createHidComponent(hid::HidBackend& backend, TUSBSettings ids,
-                                TUsbHidBackgroundThread::Timing timing)
-{
-    EasyHID1 = std::make_unique<TEasyHID>(backend);
-    EasyHID1->USBSettings() = ids;
-    EasyHID1->setReaderTiming(timing);
-    connect(EasyHID1.get(), &TEasyHID::OnShowStatus, this, &TForm1::EasyHID1ShowStatus);
-    connect(EasyHID1.get(), &TEasyHID::OnConnectionEvent, this, &TForm1::EasyHID1ConnectionEvent);
-    connect(EasyHID1.get(), &TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData, Qt::DirectConnection);
-}
-
-void TForm1::createLivePolling()
-{
-    LiveWidgets live;
-    live.autoget = ui->SB_Autoget;
-    live.temp = ui->TempLabel;
-    live.ohm = ui->OhmLabel;
-    live.lfUncompensated = ui->LFLabelUnKomp;
-    live.lfCompensated = ui->LFLabelKomp;
-    live.shunt = ui->Label43;
-    live.details = ui->Memo3;
-    m_polling = std::make_unique<LivePolling>(m_settings, m_rules, m_log, *EasyHID1, live, m_timers);
-    m_polling->setDrawRangePanels([this] { DrawRangePanels(); });
-    m_polling->setDrawLiveMarkers([this] { Button13Click(); });
-}
-
-void TForm1::createLiveTrend(std::function<QDateTime()> clock)
-{
-    m_trend = std::make_unique<LiveTrend>(
-        *m_polling, *EasyHID1, m_settings, m_rules, m_timers, std::move(clock),
-        LiveTrend::Widgets{ui->BtnVerlauf, ui->BtnAufzeichnen, ui->LabelAufzeichnung}, this);
-}
-
-void TForm1::createLanguageController()
-{
-    LanguageController::Hooks hooks{[this](const QString& line) { m_log.append(line); },
-                                    [this](int source1, int function1, int source2, int function2) {
-                                        RebuildOutputLists(source1, function1, source2, function2);
-                                    }};
-    m_language = std::make_unique<LanguageController>(*ui->Sprachwahl, m_settings, std::move(hooks));
-    for (QLabel* label : {ui->TempLabel, ui->OhmLabel, ui->LFLabelUnKomp, ui->LFLabelKomp, ui->Label43,
-                          ui->LabelZKLive, ui->LabelMWLive})
-        m_liveTexts.keep(label);
-}
-
-void TForm1::createReportController()
-{
-    const auto reportLanguage = [this] {
-        const QComboBox* list = ui->Sprachwahl;
-        return report::templateLanguageCode(list->currentIndex() < 0 ? std::nullopt
-                                                                     : std::optional(list->currentText()));
-    };
-    m_report = std::make_unique<ReportController>(
-        m_settings, m_rules, m_log, this,
-        ReportController::Sources{reportLanguage, [this] { return configFileName(); },
-                                  [] { return ProgramVersion(); }});
-}
-
-void TForm1::createSettingsEvents()
-{
-    config::SettingsHooks hooks;
-    hooks.stopAutoGet = [this] { m_polling->StopAutoGet(); };
-    hooks.log = [this](const QString& line) { m_log.append(line); };
-    hooks.panelLog = [this](const QString& line) {
-        if (Form5)
-            m_log.appendToWindow(line);
-    };
-    hooks.drawRangePanels = [this] { DrawRangePanels(); };
-    m_events = std::make_unique<config::SettingsEvents>(m_settings, m_rules, std::move(hooks));
-}
-
-TForm1::~TForm1()
-{
-    // The reader thread ends before the windows it reports to.
-    EasyHID1.reset();
-    m_language.reset(); // takes its translations out while the windows are whole
-    delete ui;
-}
-
-void TForm1::connectControls()
-{
-    connect(ui->BtnLesen, &QPushButton::clicked, this, &TForm1::BtnLesenClick);
-    connect(ui->BtnSchreiben, &QPushButton::clicked, this, &TForm1::BtnSchreibenClick);
-    connect(ui->BtnVergleichen, &QPushButton::clicked, this, &TForm1::BtnVergleichenClick);
-    connect(ui->Vergleichen1, &QAction::triggered, this, &TForm1::BtnVergleichenClick);
-    connect(ui->Dateivergleichen1, &QAction::triggered, this, &TForm1::Dateivergleichen1Click);
-    connect(ui->BtnDrucken, &QPushButton::clicked, this, &TForm1::BtnDruckenClick);
-    connect(ui->BtnReportEdit, &QPushButton::clicked, this, &TForm1::BtnReportEditClick);
-    connect(ui->BtnLog, &QPushButton::clicked, this, &TForm1::BtnLogClick);
-    connect(ui->BtnClear, &QPushButton::clicked, this, &TForm1::BtnClearClick);
-    connect(ui->BtnGetVersion, &QPushButton::clicked, this, &TForm1::BtnGetVersionClick);
-    connect(ui->BtnSetFreQ1, &QPushButton::clicked, this, &TForm1::BtnSetFreQ1Click);
-    connect(ui->BtnSetFreQ2, &QPushButton::clicked, this, &TForm1::BtnSetFreQ2Click);
-    connect(ui->BtnMesswert, &QPushButton::clicked, this, &TForm1::BtnMesswertClick);
-    connect(ui->BtnMesswert2, &QPushButton::clicked, this, &TForm1::BtnMesswertClick);
-    connect(ui->GetButton, &QPushButton::clicked, this, [this] { m_polling->GetButtonClick(); });
-    connect(ui->Button13, &QPushButton::clicked, this, &TForm1::Button13Click);
-    connect(ui->Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
-    connect(ui->ffnen1, &QAction::triggered, this, &TForm1::ffnen1Click);
-    connect(ui->Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
-    connect(ui->Speichernunter1, &QAction::triggered, this, &TForm1::Speichernunter1Click);
-    connect(ui->Sprachwahl, &QComboBox::activated, this, [this] { SprachwahlChange(); });
 }
 
 void TForm1::FormCreate()
@@ -228,27 +99,6 @@ void TForm1::FormCreate()
     m_polling->setLivePolling(livePolling);
     m_rules.updateRange();
     UpdatePanel(QStringLiteral("FormCreate"));
-}
-
-void TForm1::createAuxiliaryWindows()
-{
-    Form2 = new TForm2(m_timers, this);
-    Form3 = new TForm3(this);
-    Form5 = new TForm5(this);
-    m_log.setWindowSink(Form5->memoLog());
-    m_polling->setMismatchDialog(Form3);
-    m_transfer =
-        std::make_unique<ConfigTransfer>(m_settings, m_rules, m_log, *EasyHID1, *m_polling, *Form2, this);
-    m_transfer->setForgetConfigFile([this] { forgetConfigFile(); });
-    m_transfer->setDrawRangePanels([this] { DrawRangePanels(); });
-    m_transfer->setShowStatus(
-        [this](const QString& message) { ui->StatusBar1->showMessage(message, StatusMessageMs); });
-    connect(Form3, &TForm3::readConfigurationRequested, this, &TForm1::BtnLesenClick);
-    m_compare = std::make_unique<CompareController>(
-        m_settings, m_rules, CompareController::Parts{*m_transfer, *m_configFile, *m_polling}, this,
-        std::make_unique<DialogComparisonPrompts>(this));
-    m_compare->setMismatchDialog(Form3);
-    m_compare->unsavedWork().markStartup();
 }
 
 QLabel* TForm1::statusPanel(int index) const

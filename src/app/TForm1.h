@@ -128,6 +128,9 @@ protected:
 private:
     void FormClose();
     void createAuxiliaryWindows();
+    void prepareWidgets();
+    void startStartTimer();
+    void createConfigFileController();
     void createStatusPanels();
     void createHidComponent(hid::HidBackend& backend, TUSBSettings ids,
                             TUsbHidBackgroundThread::Timing timing);
