@@ -64,6 +64,14 @@ const std::vector<Command>& commands()
          0,
          0,
          runList},
+        {QStringLiteral("doctor"),
+         QString(),
+         QT_TRANSLATE_NOOP("ksdctl", "Prüft, warum der Transmitter erreichbar ist oder nicht (wie „Hilfe → "
+                                     "Verbindung prüfen…“); Exit-Status 0 nur, wenn er sich öffnen lässt."),
+         {},
+         0,
+         0,
+         runDoctor},
     };
     return table;
 }

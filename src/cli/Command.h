@@ -75,5 +75,6 @@ Status runLive(CommandContext& context);
 Status runVersion(CommandContext& context);
 Status runFreq(CommandContext& context);
 Status runList(CommandContext& context);
+Status runDoctor(CommandContext& context);
 
 } // namespace cli

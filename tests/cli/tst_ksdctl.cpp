@@ -326,12 +326,25 @@ private slots:
         QCOMPARE(list.out, "virtuell:ksd-2x-devo\tKSD-2x-Devo (virtuell)\n");
     }
 
+    // The connection check as text; its exit status says whether the
+    // transmitter can be used.
+    void doctorTellsWhetherTheTransmitterIsThere()
+    {
+        Ksdctl ksdctl;
+        const Run there = ksdctl.sim({"doctor"});
+        QVERIFY2(there.exitCode == 0, qPrintable(show(there)));
+        QVERIFY2(there.out.contains("KSD-2x-Devo (virtuell)"), qPrintable(there.out));
+        const Run gone = ksdctl.sim({"--sim-fault", "unplugged", "doctor"});
+        QVERIFY2(gone.exitCode == 3, qPrintable(show(gone)));
+        QVERIFY2(!gone.out.isEmpty(), qPrintable(show(gone)));
+    }
+
     void helpAndVersion()
     {
         Ksdctl ksdctl;
         const Run help = ksdctl.run({"--help"});
         QCOMPARE(help.exitCode, 0);
-        for (const char* command : {"frame", "read", "write", "live", "version", "freq", "list"})
+        for (const char* command : {"frame", "read", "write", "live", "version", "freq", "list", "doctor"})
             QVERIFY2(help.out.contains(QStringLiteral("\n  ") + QLatin1String(command)), command);
         for (int code = 0; code <= 9; ++code)
             QVERIFY2(help.out.contains(QStringLiteral("\n  %1  ").arg(code)),
