@@ -4,13 +4,13 @@ namespace hid {
 
 int DeviceCallGate::waitingCalls()
 {
-    std::lock_guard lock(mutex_);
-    return exclusiveWaiting_;
+    std::lock_guard lock(m_mutex);
+    return m_exclusiveWaiting;
 }
 
 void DeviceCallGate::enterRead()
 {
-    if (overlapAllowed_)
+    if (m_overlapAllowed)
         enterShared();
     else
         enterExclusive(true);
@@ -18,7 +18,7 @@ void DeviceCallGate::enterRead()
 
 void DeviceCallGate::leaveRead()
 {
-    if (overlapAllowed_)
+    if (m_overlapAllowed)
         leaveShared();
     else
         leaveExclusive();
@@ -26,7 +26,7 @@ void DeviceCallGate::leaveRead()
 
 void DeviceCallGate::enterCall()
 {
-    if (overlapAllowed_)
+    if (m_overlapAllowed)
         enterShared();
     else
         enterExclusive(false);
@@ -34,7 +34,7 @@ void DeviceCallGate::enterCall()
 
 void DeviceCallGate::leaveCall()
 {
-    if (overlapAllowed_)
+    if (m_overlapAllowed)
         leaveShared();
     else
         leaveExclusive();
@@ -52,42 +52,42 @@ void DeviceCallGate::leaveClose()
 
 void DeviceCallGate::enterExclusive(bool yieldToWaiting)
 {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(m_mutex);
     if (yieldToWaiting) {
-        changed_.wait(lock,
-                      [this] { return !exclusiveHeld_ && sharedHolders_ == 0 && exclusiveWaiting_ == 0; });
+        m_changed.wait(
+            lock, [this] { return !m_exclusiveHeld && m_sharedHolders == 0 && m_exclusiveWaiting == 0; });
     } else {
-        ++exclusiveWaiting_;
-        changed_.wait(lock, [this] { return !exclusiveHeld_ && sharedHolders_ == 0; });
-        --exclusiveWaiting_;
+        ++m_exclusiveWaiting;
+        m_changed.wait(lock, [this] { return !m_exclusiveHeld && m_sharedHolders == 0; });
+        --m_exclusiveWaiting;
     }
-    exclusiveHeld_ = true;
+    m_exclusiveHeld = true;
 }
 
 void DeviceCallGate::enterShared()
 {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(m_mutex);
     // A waiting close goes first, so a reader coming back cannot keep it out.
-    changed_.wait(lock, [this] { return !exclusiveHeld_ && exclusiveWaiting_ == 0; });
-    ++sharedHolders_;
+    m_changed.wait(lock, [this] { return !m_exclusiveHeld && m_exclusiveWaiting == 0; });
+    ++m_sharedHolders;
 }
 
 void DeviceCallGate::leaveExclusive()
 {
     {
-        std::lock_guard lock(mutex_);
-        exclusiveHeld_ = false;
+        std::lock_guard lock(m_mutex);
+        m_exclusiveHeld = false;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 void DeviceCallGate::leaveShared()
 {
     {
-        std::lock_guard lock(mutex_);
-        --sharedHolders_;
+        std::lock_guard lock(m_mutex);
+        --m_sharedHolders;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 } // namespace hid

@@ -17,9 +17,9 @@ namespace hid {
 class DeviceCallGate {
 public:
     // overlapAllowed: whether reads, writes and string queries may run at once.
-    explicit DeviceCallGate(bool overlapAllowed) : overlapAllowed_(overlapAllowed) {}
+    explicit DeviceCallGate(bool overlapAllowed) : m_overlapAllowed(overlapAllowed) {}
 
-    bool overlapAllowed() const { return overlapAllowed_; }
+    bool overlapAllowed() const { return m_overlapAllowed; }
 
     // Writes, string queries and closes waiting for the gate (for tests).
     int waitingCalls();
@@ -43,12 +43,12 @@ private:
     void leaveExclusive();
     void leaveShared();
 
-    const bool overlapAllowed_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int sharedHolders_ = 0;
-    bool exclusiveHeld_ = false;
-    int exclusiveWaiting_ = 0;
+    const bool m_overlapAllowed;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_sharedHolders = 0;
+    bool m_exclusiveHeld = false;
+    int m_exclusiveWaiting = 0;
 };
 
 // Runs readSlice(ms) until it returns something other than 0 or the time-out is

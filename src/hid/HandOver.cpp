@@ -8,67 +8,67 @@ HandOver::HandOver(QObject* parent) : QObject(parent) {}
 
 void HandOver::call(std::function<void()> call)
 {
-    std::unique_lock lock(mutex_);
-    const std::uint64_t id = ++lastQueued_;
-    pending_ = std::move(call);
-    hasPending_ = true;
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t id = ++m_lastQueued;
+    m_pending = std::move(call);
+    m_hasPending = true;
     lock.unlock();
     // Wakes both an idle event loop and a main thread that is stopping the reader;
     // whichever comes first runs the call, the other finds nothing to do.
     QMetaObject::invokeMethod(this, &HandOver::runPending, Qt::QueuedConnection);
-    changed_.notify_all();
+    m_changed.notify_all();
     lock.lock();
-    changed_.wait(lock, [&] { return lastFinished_ >= id; });
+    m_changed.wait(lock, [&] { return m_lastFinished >= id; });
 }
 
 void HandOver::readerEnded()
 {
     // Notified under the lock: the main thread may free this object as soon as it
     // sees the flag, and must not find the reader still inside notify_all().
-    std::lock_guard lock(mutex_);
-    readerEnded_ = true;
-    changed_.notify_all();
+    std::lock_guard lock(m_mutex);
+    m_readerEnded = true;
+    m_changed.notify_all();
 }
 
 void HandOver::readerStarting()
 {
-    std::lock_guard lock(mutex_);
-    readerEnded_ = false;
+    std::lock_guard lock(m_mutex);
+    m_readerEnded = false;
 }
 
 void HandOver::runPending()
 {
-    std::unique_lock lock(mutex_);
-    if (!hasPending_)
+    std::unique_lock lock(m_mutex);
+    if (!m_hasPending)
         return;
-    std::function<void()> call = std::move(pending_);
-    pending_ = nullptr;
-    hasPending_ = false;
-    const std::uint64_t id = lastQueued_;
-    const std::uint64_t outer = running_;
-    running_ = id;
+    std::function<void()> call = std::move(m_pending);
+    m_pending = nullptr;
+    m_hasPending = false;
+    const std::uint64_t id = m_lastQueued;
+    const std::uint64_t outer = m_running;
+    m_running = id;
     lock.unlock();
 
     call();
 
     lock.lock();
-    running_ = outer;
-    if (lastFinished_ < id)
-        lastFinished_ = id;
+    m_running = outer;
+    if (m_lastFinished < id)
+        m_lastFinished = id;
     lock.unlock();
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 void HandOver::serveUntilReaderEnded()
 {
-    std::unique_lock lock(mutex_);
-    if (running_ != 0 && lastFinished_ < running_) {
-        lastFinished_ = running_;
-        changed_.notify_all();
+    std::unique_lock lock(m_mutex);
+    if (m_running != 0 && m_lastFinished < m_running) {
+        m_lastFinished = m_running;
+        m_changed.notify_all();
     }
     for (;;) {
-        changed_.wait(lock, [this] { return hasPending_ || readerEnded_; });
-        if (!hasPending_)
+        m_changed.wait(lock, [this] { return m_hasPending || m_readerEnded; });
+        if (!m_hasPending)
             return;
         lock.unlock();
         runPending();

@@ -38,14 +38,14 @@ public:
 private:
     void runPending();
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::function<void()> pending_;
-    bool hasPending_ = false;
-    std::uint64_t lastQueued_ = 0;   // id of the newest call of the reader
-    std::uint64_t lastFinished_ = 0; // the reader waits until this reaches its call
-    std::uint64_t running_ = 0;      // id of the call running in the main thread, 0 for none
-    bool readerEnded_ = true;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::function<void()> m_pending;
+    bool m_hasPending = false;
+    std::uint64_t m_lastQueued = 0;   // id of the newest call of the reader
+    std::uint64_t m_lastFinished = 0; // the reader waits until this reaches its call
+    std::uint64_t m_running = 0;      // id of the call running in the main thread, 0 for none
+    bool m_readerEnded = true;
 };
 
 } // namespace hid

@@ -26,13 +26,13 @@ hid_device* native(HidDevice* device)
 // Holds one gate section for the length of a call, also when the call throws.
 template <void (DeviceCallGate::*Enter)(), void (DeviceCallGate::*Leave)()> class GateSection {
 public:
-    explicit GateSection(DeviceCallGate& gate) : gate_(gate) { (gate_.*Enter)(); }
-    ~GateSection() { (gate_.*Leave)(); }
+    explicit GateSection(DeviceCallGate& gate) : m_gate(gate) { (m_gate.*Enter)(); }
+    ~GateSection() { (m_gate.*Leave)(); }
     GateSection(const GateSection&) = delete;
     GateSection& operator=(const GateSection&) = delete;
 
 private:
-    DeviceCallGate& gate_;
+    DeviceCallGate& m_gate;
 };
 
 using ReadSection = GateSection<&DeviceCallGate::enterRead, &DeviceCallGate::leaveRead>;
@@ -61,7 +61,7 @@ QString lastGlobalError()
 
 } // namespace
 
-HidapiBackend::HidapiBackend() : gate_(kOverlapAllowed) {}
+HidapiBackend::HidapiBackend() : m_gate(kOverlapAllowed) {}
 
 bool HidapiBackend::overlapAllowed()
 {
@@ -93,44 +93,44 @@ HidDevice* HidapiBackend::open(std::uint16_t vendorId, std::uint16_t productId)
         if (!device)
             reason = explainOpenFailure(vendorId, productId, lastGlobalError());
     }
-    std::lock_guard lock(reasonMutex_);
-    openFailureReason_ = reason;
+    std::lock_guard lock(m_reasonMutex);
+    m_openFailureReason = reason;
     return reinterpret_cast<HidDevice*>(device);
 }
 
 int HidapiBackend::readTimeout(HidDevice* device, unsigned char* data, std::size_t length, int milliseconds)
 {
     if (kOverlapAllowed) {
-        ReadSection section(gate_);
+        ReadSection section(m_gate);
         return hid_read_timeout(native(device), data, length, milliseconds);
     }
     return readInSlices(milliseconds, kReadSliceMs, [&](int slice) {
-        ReadSection section(gate_);
+        ReadSection section(m_gate);
         return hid_read_timeout(native(device), data, length, slice);
     });
 }
 
 int HidapiBackend::write(HidDevice* device, const unsigned char* data, std::size_t length)
 {
-    CallSection section(gate_);
+    CallSection section(m_gate);
     return hid_write(native(device), data, length);
 }
 
 int HidapiBackend::manufacturerString(HidDevice* device, wchar_t* buffer, std::size_t maxLength)
 {
-    CallSection section(gate_);
+    CallSection section(m_gate);
     return hid_get_manufacturer_string(native(device), buffer, maxLength);
 }
 
 int HidapiBackend::productString(HidDevice* device, wchar_t* buffer, std::size_t maxLength)
 {
-    CallSection section(gate_);
+    CallSection section(m_gate);
     return hid_get_product_string(native(device), buffer, maxLength);
 }
 
 void HidapiBackend::close(HidDevice* device)
 {
-    CloseSection section(gate_);
+    CloseSection section(m_gate);
     hid_close(native(device));
 }
 
@@ -157,8 +157,8 @@ std::vector<HidDeviceInfo> HidapiBackend::enumerate(std::uint16_t vendorId, std:
 
 QString HidapiBackend::openFailureReason()
 {
-    std::lock_guard lock(reasonMutex_);
-    return openFailureReason_;
+    std::lock_guard lock(m_reasonMutex);
+    return m_openFailureReason;
 }
 
 QString HidapiBackend::explainOpenFailure(std::uint16_t vendorId, std::uint16_t productId,

@@ -37,9 +37,9 @@ private:
     QString explainOpenFailure(std::uint16_t vendorId, std::uint16_t productId, const QString& libraryError);
 
     // One device per program, so one gate serves every handle.
-    DeviceCallGate gate_;
-    std::mutex reasonMutex_;
-    QString openFailureReason_;
+    DeviceCallGate m_gate;
+    std::mutex m_reasonMutex;
+    QString m_openFailureReason;
 };
 
 } // namespace hid

@@ -68,11 +68,11 @@ bool fileNames(const QString& path, const QString& vendor, const QString& produc
 
 } // namespace
 
-HostSystemProbe::HostSystemProbe(QString root) : root_(std::move(root)) {}
+HostSystemProbe::HostSystemProbe(QString root) : m_root(std::move(root)) {}
 
 QString HostSystemProbe::underRoot(const QString& path) const
 {
-    return root_ == QLatin1String("/") ? path : QDir::cleanPath(root_ + QLatin1Char('/') + path);
+    return m_root == QLatin1String("/") ? path : QDir::cleanPath(m_root + QLatin1Char('/') + path);
 }
 
 QStringList HostSystemProbe::udevRuleFolders()

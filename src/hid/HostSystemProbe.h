@@ -24,7 +24,7 @@ public:
 private:
     QString underRoot(const QString& path) const;
 
-    QString root_;
+    QString m_root;
 };
 
 } // namespace hid

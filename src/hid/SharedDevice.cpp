@@ -6,32 +6,32 @@ namespace hid {
 
 void SharedDevice::adopt(HidDevice* device)
 {
-    std::lock_guard lock(callMutex_);
-    device_.store(device, std::memory_order_release);
+    std::lock_guard lock(m_callMutex);
+    m_device.store(device, std::memory_order_release);
 }
 
 bool SharedDevice::close()
 {
-    std::lock_guard lock(callMutex_);
-    HidDevice* device = device_.exchange(nullptr, std::memory_order_acq_rel);
+    std::lock_guard lock(m_callMutex);
+    HidDevice* device = m_device.exchange(nullptr, std::memory_order_acq_rel);
     if (!device)
         return false;
-    backend_.close(device);
+    m_backend.close(device);
     return true;
 }
 
 int SharedDevice::write(const unsigned char* data, std::size_t length)
 {
-    std::lock_guard lock(callMutex_);
+    std::lock_guard lock(m_callMutex);
     HidDevice* device = get();
-    return device ? backend_.write(device, data, length) : -1;
+    return device ? m_backend.write(device, data, length) : -1;
 }
 
 QString SharedDevice::productString()
 {
-    std::lock_guard lock(callMutex_);
+    std::lock_guard lock(m_callMutex);
     HidDevice* device = get();
-    return device ? queryDeviceString(backend_, device, DeviceString::Product) : QString();
+    return device ? queryDeviceString(m_backend, device, DeviceString::Product) : QString();
 }
 
 QString queryDeviceString(HidBackend& backend, HidDevice* device, DeviceString which)

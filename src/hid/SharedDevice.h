@@ -17,14 +17,14 @@ namespace hid {
 
 class SharedDevice {
 public:
-    explicit SharedDevice(HidBackend& backend) : backend_(backend) {}
+    explicit SharedDevice(HidBackend& backend) : m_backend(backend) {}
     SharedDevice(const SharedDevice&) = delete;
     SharedDevice& operator=(const SharedDevice&) = delete;
 
-    HidBackend& backend() const { return backend_; }
+    HidBackend& backend() const { return m_backend; }
 
     // For the thread that opened the device (or the owner when no reader runs).
-    HidDevice* get() const { return device_.load(std::memory_order_acquire); }
+    HidDevice* get() const { return m_device.load(std::memory_order_acquire); }
     void adopt(HidDevice* device);
 
     bool isOpen() const { return get() != nullptr; }
@@ -39,9 +39,9 @@ public:
     QString productString();
 
 private:
-    HidBackend& backend_;
-    std::mutex callMutex_;
-    std::atomic<HidDevice*> device_{nullptr};
+    HidBackend& m_backend;
+    std::mutex m_callMutex;
+    std::atomic<HidDevice*> m_device{nullptr};
 };
 
 enum class DeviceString { Manufacturer, Product };

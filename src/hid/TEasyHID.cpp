@@ -6,14 +6,14 @@
 #include <QtDebug>
 
 TEasyHID::TEasyHID(hid::HidBackend& backend, QObject* parent)
-    : QObject(parent), device_(backend), handOver_(new hid::HandOver(this))
+    : QObject(parent), m_device(backend), m_handOver(new hid::HandOver(this))
 {
 }
 
 TEasyHID::~TEasyHID()
 {
     SetReading(false);
-    device_.close();
+    m_device.close();
 }
 
 void TEasyHID::Start()
@@ -23,26 +23,26 @@ void TEasyHID::Start()
 
 void TEasyHID::SetReading(bool on)
 {
-    if (stopping_) {
+    if (m_stopping) {
         // A handler running while a reader is being stopped cannot start or stop
         // another one: the stop in progress owns the reader until it has ended.
         qWarning("TEasyHID::SetReading(%d) ignored while the reader is being stopped", on);
         return;
     }
     if (!on) {
-        if (reader_) {
+        if (m_reader) {
             stopReader();
             DoDisconnected(false);
         }
         return;
     }
-    if (reader_) {
+    if (m_reader) {
         DoShowStatus(QStringLiteral("ReadThread läuft schon und wird erst beendet."));
         stopReader();
     }
-    if (device_.isOpen()) {
+    if (m_device.isOpen()) {
         DoShowStatus(QStringLiteral("EasyHIDDevice wird erst noch gekillt."));
-        device_.close();
+        m_device.close();
     }
     DoShowStatus(QStringLiteral("ReadThread wird nun gestartet"));
     startReader();
@@ -50,7 +50,7 @@ void TEasyHID::SetReading(bool on)
 
 void TEasyHID::startReader()
 {
-    reader_ = std::make_unique<TUsbHidBackgroundThread>(device_, *handOver_);
+    m_reader = std::make_unique<TUsbHidBackgroundThread>(m_device, *m_handOver);
     TUsbHidBackgroundThread::Targets targets;
     targets.status = [this](const QString& status) { DoShowStatus(status); };
     targets.connected = [this](bool connected) { DoConnected(connected); };
@@ -58,23 +58,23 @@ void TEasyHID::startReader()
     targets.data = [this](const unsigned char* data, qint64 length) { DoRecvData(data, length); };
     targets.text = [this](const QString& text) { DoRecvText(text); };
     targets.textWanted = [this] { return isSignalConnected(QMetaMethod::fromSignal(&TEasyHID::OnRecvText)); };
-    reader_->setTargets(std::move(targets));
-    reader_->setIdentifiers(usbSettings_.VID, usbSettings_.PID);
-    reader_->setTiming(readerTiming_);
-    handOver_->readerStarting();
-    reader_->start();
+    m_reader->setTargets(std::move(targets));
+    m_reader->setIdentifiers(m_usbSettings.VID, m_usbSettings.PID);
+    m_reader->setTiming(m_readerTiming);
+    m_handOver->readerStarting();
+    m_reader->start();
 }
 
 void TEasyHID::stopReader()
 {
-    stopping_ = true;
-    reader_->requestStop();
+    m_stopping = true;
+    m_reader->requestStop();
     // Runs the notifications the reader still hands over, so a reader waiting for
     // one can finish it and end.
-    handOver_->serveUntilReaderEnded();
-    reader_->wait();
-    reader_.reset();
-    stopping_ = false;
+    m_handOver->serveUntilReaderEnded();
+    m_reader->wait();
+    m_reader.reset();
+    m_stopping = false;
 }
 
 qint64 TEasyHID::WriteReport(const QByteArray& buffer)
@@ -84,13 +84,13 @@ qint64 TEasyHID::WriteReport(const QByteArray& buffer)
                  static_cast<long long>(buffer.size()));
         return -1;
     }
-    return device_.write(reinterpret_cast<const unsigned char*>(buffer.constData()),
-                         static_cast<std::size_t>(buffer.size()));
+    return m_device.write(reinterpret_cast<const unsigned char*>(buffer.constData()),
+                          static_cast<std::size_t>(buffer.size()));
 }
 
 QString TEasyHID::GetProductString()
 {
-    return device_.productString();
+    return m_device.productString();
 }
 
 void TEasyHID::DoShowStatus(const QString& status)
@@ -100,13 +100,13 @@ void TEasyHID::DoShowStatus(const QString& status)
 
 void TEasyHID::DoConnected(bool connected)
 {
-    isConnected_ = connected;
+    m_isConnected = connected;
     emit OnConnectionEvent(connected);
 }
 
 void TEasyHID::DoDisconnected(bool connected)
 {
-    isConnected_ = connected;
+    m_isConnected = connected;
     emit OnConnectionEvent(connected);
 }
 

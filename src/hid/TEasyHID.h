@@ -28,13 +28,13 @@ public:
     // Stops the reader (OnConnectionEvent(false) once more if one ran) and closes the device.
     ~TEasyHID() override;
 
-    TUSBSettings& USBSettings() { return usbSettings_; }
-    const TUSBSettings& USBSettings() const { return usbSettings_; }
+    TUSBSettings& USBSettings() { return m_usbSettings; }
+    const TUSBSettings& USBSettings() const { return m_usbSettings; }
     QString Version() const { return QStringLiteral("0.01b"); }
-    bool IsConnected() const { return isConnected_; }
+    bool IsConnected() const { return m_isConnected; }
 
     // The reader's delays; read when the reader starts.
-    void setReaderTiming(TUsbHidBackgroundThread::Timing timing) { readerTiming_ = timing; }
+    void setReaderTiming(TUsbHidBackgroundThread::Timing timing) { m_readerTiming = timing; }
 
     void Start();
     // true: (re)start the reader with the current USBSettings; false: stop it,
@@ -69,11 +69,11 @@ private:
     void startReader();
     void stopReader();
 
-    TUSBSettings usbSettings_;
-    TUsbHidBackgroundThread::Timing readerTiming_;
-    bool isConnected_ = false;
-    bool stopping_ = false;
-    hid::SharedDevice device_;
-    hid::HandOver* handOver_;
-    std::unique_ptr<TUsbHidBackgroundThread> reader_;
+    TUSBSettings m_usbSettings;
+    TUsbHidBackgroundThread::Timing m_readerTiming;
+    bool m_isConnected = false;
+    bool m_stopping = false;
+    hid::SharedDevice m_device;
+    hid::HandOver* m_handOver;
+    std::unique_ptr<TUsbHidBackgroundThread> m_reader;
 };

@@ -8,7 +8,7 @@
 
 TUsbHidBackgroundThread::TUsbHidBackgroundThread(hid::SharedDevice& device, hid::HandOver& handOver,
                                                  QObject* parent)
-    : QThread(parent), device_(device), handOver_(handOver)
+    : QThread(parent), m_device(device), m_handOver(handOver)
 {
     setStackSize(4 * 1024 * 1024);
 }
@@ -23,29 +23,29 @@ TUsbHidBackgroundThread::~TUsbHidBackgroundThread()
 
 void TUsbHidBackgroundThread::setTargets(Targets targets)
 {
-    targets_ = std::move(targets);
+    m_targets = std::move(targets);
 }
 
 void TUsbHidBackgroundThread::setIdentifiers(quint16 vendorId, quint16 productId)
 {
-    vendorId_ = vendorId;
-    productId_ = productId;
+    m_vendorId = vendorId;
+    m_productId = productId;
 }
 
 void TUsbHidBackgroundThread::requestStop()
 {
     {
-        std::lock_guard lock(pauseMutex_);
-        stop_.store(true, std::memory_order_release);
+        std::lock_guard lock(m_pauseMutex);
+        m_stop.store(true, std::memory_order_release);
     }
-    pauseWake_.notify_all();
+    m_pauseWake.notify_all();
 }
 
 bool TUsbHidBackgroundThread::pause(int milliseconds)
 {
-    std::unique_lock lock(pauseMutex_);
-    return !pauseWake_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                [this] { return stopRequested(); });
+    std::unique_lock lock(m_pauseMutex);
+    return !m_pauseWake.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                 [this] { return stopRequested(); });
 }
 
 void TUsbHidBackgroundThread::run()
@@ -54,34 +54,34 @@ void TUsbHidBackgroundThread::run()
     handOverStatus();
     // Counts full reports for the log lines; a lost and found device goes on counting.
     qint32 ReadCount = 0;
-    pause(timing_.startDelayMs);
+    pause(m_timing.startDelayMs);
     // Whether a device is there or not, the main thread starts from "not connected".
     handOverDisconnected();
 
     while (!stopRequested()) {
-        if (!device_.isOpen()) {
+        if (!m_device.isOpen()) {
             // A stop cuts the wait short; an open attempt after it would be wasted.
-            if (!pause(timing_.retryDelayMs))
+            if (!pause(m_timing.retryDelayMs))
                 continue;
             openDevice();
         } else {
             readReport(ReadCount);
         }
     }
-    device_.close();
-    handOver_.readerEnded();
+    m_device.close();
+    m_handOver.readerEnded();
 }
 
 void TUsbHidBackgroundThread::openDevice()
 {
-    hid::HidBackend& backend = device_.backend();
-    hid::HidDevice* opened = backend.open(vendorId_, productId_);
+    hid::HidBackend& backend = m_device.backend();
+    hid::HidDevice* opened = backend.open(m_vendorId, m_productId);
     if (!opened) {
         reportOpenFailure();
         return;
     }
-    device_.adopt(opened);
-    lastOpenFailure_.clear();
+    m_device.adopt(opened);
+    m_lastOpenFailure.clear();
     StatusText = QStringLiteral("device is open, now going to read data from it");
     handOverStatus();
     StatusText = QStringLiteral("Manufacturer: ") +
@@ -98,10 +98,10 @@ void TUsbHidBackgroundThread::reportOpenFailure()
     // A device that is there but cannot be opened (no rights on the device node)
     // would otherwise look exactly like no device at all. Said once; the search
     // goes on quietly, since the rights may be granted while the program runs.
-    const QString reason = device_.backend().openFailureReason();
-    if (reason.isEmpty() || reason == lastOpenFailure_)
+    const QString reason = m_device.backend().openFailureReason();
+    if (reason.isEmpty() || reason == m_lastOpenFailure)
         return;
-    lastOpenFailure_ = reason;
+    m_lastOpenFailure = reason;
     // The hint names the menu item that explains the reason and what to do.
     StatusText = QStringLiteral("Gerät gefunden, aber nicht zu öffnen: ") + reason + QStringLiteral(" – ") +
                  tr("Hilfe → Verbindung prüfen…");
@@ -111,7 +111,7 @@ void TUsbHidBackgroundThread::reportOpenFailure()
 void TUsbHidBackgroundThread::readReport(qint32& ReadCount)
 {
     LastReadResult =
-        device_.backend().readTimeout(device_.get(), ReadBuffer, sizeof ReadBuffer, timing_.readTimeoutMs);
+        m_device.backend().readTimeout(m_device.get(), ReadBuffer, sizeof ReadBuffer, m_timing.readTimeoutMs);
     if (LastReadResult == -1) {
         StatusText = QStringLiteral("%1, %2 : Device link broken / unpluged")
                          .arg(numfmt::formatInteger(ReadCount), numfmt::formatInteger(LastReadResult));
@@ -119,13 +119,13 @@ void TUsbHidBackgroundThread::readReport(qint32& ReadCount)
         // The main thread learns of the loss before the handle goes, so a caller
         // that checks IsConnected does not write to a handle being closed.
         handOverDisconnected();
-        device_.close();
+        m_device.close();
     } else if (LastReadResult == kReportLength) {
         ++ReadCount;
         handOverData();
         // Each hand-over is a blocking round trip to the main thread: the text
         // goes only when someone listens to it.
-        if (textWanted_) {
+        if (m_textWanted) {
             ReportText = QString::fromLatin1(reinterpret_cast<const char*>(ReadBuffer), kReportLength);
             handOverText();
         }
@@ -143,32 +143,32 @@ void TUsbHidBackgroundThread::readReport(qint32& ReadCount)
 // reader lets it end and be freed while that very handler still runs.
 void TUsbHidBackgroundThread::handOverStatus()
 {
-    if (targets_.status)
-        handOver_.call([target = targets_.status, text = StatusText] { target(text); });
+    if (m_targets.status)
+        m_handOver.call([target = m_targets.status, text = StatusText] { target(text); });
 }
 
 void TUsbHidBackgroundThread::handOverConnected()
 {
-    if (targets_.connected)
-        handOver_.call([target = targets_.connected] { target(true); });
+    if (m_targets.connected)
+        m_handOver.call([target = m_targets.connected] { target(true); });
 }
 
 void TUsbHidBackgroundThread::handOverDisconnected()
 {
-    if (targets_.disconnected)
-        handOver_.call([target = targets_.disconnected] { target(false); });
+    if (m_targets.disconnected)
+        m_handOver.call([target = m_targets.disconnected] { target(false); });
 }
 
 void TUsbHidBackgroundThread::handOverData()
 {
-    textWanted_ = false;
-    if (!targets_.data && !targets_.text)
+    m_textWanted = false;
+    if (!m_targets.data && !m_targets.text)
         return;
     // The flag is written before the data handler runs: a handler that stops the
     // reader may free it before the call returns.
-    handOver_.call([target = targets_.data, hasText = static_cast<bool>(targets_.text),
-                    wanted = targets_.textWanted, flag = &textWanted_, data = &ReadBuffer[0],
-                    length = LastReadResult] {
+    m_handOver.call([target = m_targets.data, hasText = static_cast<bool>(m_targets.text),
+                     wanted = m_targets.textWanted, flag = &m_textWanted, data = &ReadBuffer[0],
+                     length = LastReadResult] {
         *flag = hasText && (!wanted || wanted());
         if (target)
             target(data, length);
@@ -177,6 +177,6 @@ void TUsbHidBackgroundThread::handOverData()
 
 void TUsbHidBackgroundThread::handOverText()
 {
-    if (targets_.text)
-        handOver_.call([target = targets_.text, text = ReportText] { target(text); });
+    if (m_targets.text)
+        m_handOver.call([target = m_targets.text, text = ReportText] { target(text); });
 }

@@ -47,7 +47,7 @@ public:
     // Before start().
     void setTargets(Targets targets);
     void setIdentifiers(quint16 vendorId, quint16 productId);
-    void setTiming(Timing timing) { timing_ = timing; }
+    void setTiming(Timing timing) { m_timing = timing; }
 
     // Seen at the top of the next pass; also cuts a delay short.
     void requestStop();
@@ -56,7 +56,7 @@ protected:
     void run() override;
 
 private:
-    bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
+    bool stopRequested() const { return m_stop.load(std::memory_order_acquire); }
     // false when a stop cut the delay short.
     bool pause(int milliseconds);
 
@@ -70,21 +70,21 @@ private:
     void handOverData();
     void handOverText();
 
-    hid::SharedDevice& device_;
-    hid::HandOver& handOver_;
-    Targets targets_;
-    Timing timing_;
+    hid::SharedDevice& m_device;
+    hid::HandOver& m_handOver;
+    Targets m_targets;
+    Timing m_timing;
 
     unsigned char ReadBuffer[kReportLength] = {};
     qint64 LastReadResult = 0;
-    quint16 vendorId_ = 0;
-    quint16 productId_ = 0;
+    quint16 m_vendorId = 0;
+    quint16 m_productId = 0;
     QString StatusText;
     QString ReportText;
-    bool textWanted_ = false; // set during the data hand-over
-    QString lastOpenFailure_;
+    bool m_textWanted = false; // set during the data hand-over
+    QString m_lastOpenFailure;
 
-    std::atomic<bool> stop_{false};
-    std::mutex pauseMutex_;
-    std::condition_variable pauseWake_;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseWake;
 };

@@ -15,148 +15,148 @@ FakeHidBackend::~FakeHidBackend() = default;
 
 void FakeHidBackend::plugIn()
 {
-    std::lock_guard lock(mutex_);
-    present_ = true;
+    std::lock_guard lock(m_mutex);
+    m_present = true;
 }
 
 void FakeHidBackend::unplug()
 {
     {
-        std::lock_guard lock(mutex_);
-        present_ = false;
-        for (Handle& handle : handles_)
+        std::lock_guard lock(m_mutex);
+        m_present = false;
+        for (Handle& handle : m_handles)
             if (handle.open)
                 handle.lost = true;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 void FakeHidBackend::queueRead(const QByteArray& bytes)
 {
     {
-        std::lock_guard lock(mutex_);
-        reads_.push_back(ScriptedRead{false, bytes});
+        std::lock_guard lock(m_mutex);
+        m_reads.push_back(ScriptedRead{false, bytes});
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 void FakeHidBackend::queueReadFailure()
 {
     {
-        std::lock_guard lock(mutex_);
-        reads_.push_back(ScriptedRead{true, {}});
+        std::lock_guard lock(m_mutex);
+        m_reads.push_back(ScriptedRead{true, {}});
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 void FakeHidBackend::setStrings(const QString& manufacturer, const QString& product)
 {
-    std::lock_guard lock(mutex_);
-    manufacturer_ = manufacturer;
-    product_ = product;
+    std::lock_guard lock(m_mutex);
+    m_manufacturer = manufacturer;
+    m_product = product;
 }
 
 void FakeHidBackend::denyOpen(const QString& reason)
 {
-    std::lock_guard lock(mutex_);
-    denyReason_ = reason;
+    std::lock_guard lock(m_mutex);
+    m_denyReason = reason;
 }
 
 void FakeHidBackend::setWriteResult(int result)
 {
-    std::lock_guard lock(mutex_);
-    writeResult_ = result;
+    std::lock_guard lock(m_mutex);
+    m_writeResult = result;
 }
 
 bool FakeHidBackend::deviceOpen() const
 {
-    std::lock_guard lock(mutex_);
-    return std::any_of(handles_.begin(), handles_.end(), [](const Handle& h) { return h.open; });
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_handles.begin(), m_handles.end(), [](const Handle& h) { return h.open; });
 }
 
 int FakeHidBackend::openCalls() const
 {
-    std::lock_guard lock(mutex_);
-    return openCalls_;
+    std::lock_guard lock(m_mutex);
+    return m_openCalls;
 }
 
 int FakeHidBackend::successfulOpens() const
 {
-    std::lock_guard lock(mutex_);
-    return successfulOpens_;
+    std::lock_guard lock(m_mutex);
+    return m_successfulOpens;
 }
 
 int FakeHidBackend::closeCalls() const
 {
-    std::lock_guard lock(mutex_);
-    return closeCalls_;
+    std::lock_guard lock(m_mutex);
+    return m_closeCalls;
 }
 
 QList<QByteArray> FakeHidBackend::writes() const
 {
-    std::lock_guard lock(mutex_);
-    return writes_;
+    std::lock_guard lock(m_mutex);
+    return m_writes;
 }
 
 QList<std::uint16_t> FakeHidBackend::openedIds() const
 {
-    std::lock_guard lock(mutex_);
-    return openedIds_;
+    std::lock_guard lock(m_mutex);
+    return m_openedIds;
 }
 
 QStringList FakeHidBackend::misuse() const
 {
-    std::lock_guard lock(mutex_);
-    return misuse_;
+    std::lock_guard lock(m_mutex);
+    return m_misuse;
 }
 
 std::set<QThread*> FakeHidBackend::readerThreads() const
 {
-    std::lock_guard lock(mutex_);
-    return readerThreads_;
+    std::lock_guard lock(m_mutex);
+    return m_readerThreads;
 }
 
 void FakeHidBackend::clearReaderThreads()
 {
-    std::lock_guard lock(mutex_);
-    readerThreads_.clear();
+    std::lock_guard lock(m_mutex);
+    m_readerThreads.clear();
 }
 
 bool FakeHidBackend::waitForDeviceOpen(int milliseconds) const
 {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] {
-        return std::any_of(handles_.begin(), handles_.end(), [](const Handle& h) { return h.open; });
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] {
+        return std::any_of(m_handles.begin(), m_handles.end(), [](const Handle& h) { return h.open; });
     });
 }
 
 bool FakeHidBackend::waitForOpenCalls(int count, int milliseconds) const
 {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                             [&] { return openCalls_ >= count; });
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                              [&] { return m_openCalls >= count; });
 }
 
 hid::HidDevice* FakeHidBackend::open(std::uint16_t vendorId, std::uint16_t productId)
 {
     hid::HidDevice* result = nullptr;
     {
-        std::lock_guard lock(mutex_);
-        ++openCalls_;
-        openedIds_ << vendorId << productId;
-        readerThreads_.insert(QThread::currentThread());
-        lastFailure_.clear();
-        if (present_ && !denyReason_.isEmpty()) {
-            lastFailure_ = denyReason_;
-        } else if (present_) {
-            if (std::any_of(handles_.begin(), handles_.end(), [](const Handle& h) { return h.open; }))
-                misuse_ << QStringLiteral("open while another handle is open");
-            handles_.push_back(Handle{static_cast<int>(handles_.size()) + 1, true, false});
-            ++successfulOpens_;
-            result = asDevice(&handles_.back());
+        std::lock_guard lock(m_mutex);
+        ++m_openCalls;
+        m_openedIds << vendorId << productId;
+        m_readerThreads.insert(QThread::currentThread());
+        m_lastFailure.clear();
+        if (m_present && !m_denyReason.isEmpty()) {
+            m_lastFailure = m_denyReason;
+        } else if (m_present) {
+            if (std::any_of(m_handles.begin(), m_handles.end(), [](const Handle& h) { return h.open; }))
+                m_misuse << QStringLiteral("open while another handle is open");
+            m_handles.push_back(Handle{static_cast<int>(m_handles.size()) + 1, true, false});
+            ++m_successfulOpens;
+            result = asDevice(&m_handles.back());
         }
     }
-    changed_.notify_all();
+    m_changed.notify_all();
     return result;
 }
 
@@ -164,13 +164,13 @@ FakeHidBackend::Handle* FakeHidBackend::checkedHandle(hid::HidDevice* device, co
 {
     auto* handle = reinterpret_cast<Handle*>(device);
     const bool known =
-        std::any_of(handles_.begin(), handles_.end(), [&](const Handle& h) { return &h == handle; });
+        std::any_of(m_handles.begin(), m_handles.end(), [&](const Handle& h) { return &h == handle; });
     if (!known) {
-        misuse_ << QStringLiteral("%1 on an unknown handle").arg(QLatin1String(call));
+        m_misuse << QStringLiteral("%1 on an unknown handle").arg(QLatin1String(call));
         return nullptr;
     }
     if (!handle->open) {
-        misuse_ << QStringLiteral("%1 on closed handle %2").arg(QLatin1String(call)).arg(handle->id);
+        m_misuse << QStringLiteral("%1 on closed handle %2").arg(QLatin1String(call)).arg(handle->id);
         return nullptr;
     }
     return handle;
@@ -179,16 +179,16 @@ FakeHidBackend::Handle* FakeHidBackend::checkedHandle(hid::HidDevice* device, co
 int FakeHidBackend::readTimeout(hid::HidDevice* device, unsigned char* data, std::size_t length,
                                 int milliseconds)
 {
-    std::unique_lock lock(mutex_);
-    readerThreads_.insert(QThread::currentThread());
+    std::unique_lock lock(m_mutex);
+    m_readerThreads.insert(QThread::currentThread());
     Handle* handle = checkedHandle(device, "read");
     if (!handle)
         return -1;
-    changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                      [&] { return !reads_.empty() || handle->lost; });
-    if (!reads_.empty()) {
-        const ScriptedRead next = reads_.front();
-        reads_.pop_front();
+    m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                       [&] { return !m_reads.empty() || handle->lost; });
+    if (!m_reads.empty()) {
+        const ScriptedRead next = m_reads.front();
+        m_reads.pop_front();
         if (next.fails)
             return -1;
         const auto count = std::min<std::size_t>(length, static_cast<std::size_t>(next.bytes.size()));
@@ -200,14 +200,14 @@ int FakeHidBackend::readTimeout(hid::HidDevice* device, unsigned char* data, std
 
 int FakeHidBackend::write(hid::HidDevice* device, const unsigned char* data, std::size_t length)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     Handle* handle = checkedHandle(device, "write");
     if (!handle)
         return -1;
-    writes_ << QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+    m_writes << QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
     if (handle->lost)
         return -1;
-    return writeResult_ != 0 ? writeResult_ : static_cast<int>(length);
+    return m_writeResult != 0 ? m_writeResult : static_cast<int>(length);
 }
 
 int FakeHidBackend::copyString(const QString& text, wchar_t* buffer, std::size_t maxLength)
@@ -223,33 +223,33 @@ int FakeHidBackend::copyString(const QString& text, wchar_t* buffer, std::size_t
 
 int FakeHidBackend::manufacturerString(hid::HidDevice* device, wchar_t* buffer, std::size_t maxLength)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     if (!checkedHandle(device, "manufacturer string"))
         return -1;
-    return copyString(manufacturer_, buffer, maxLength);
+    return copyString(m_manufacturer, buffer, maxLength);
 }
 
 int FakeHidBackend::productString(hid::HidDevice* device, wchar_t* buffer, std::size_t maxLength)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     if (!checkedHandle(device, "product string"))
         return -1;
-    return copyString(product_, buffer, maxLength);
+    return copyString(m_product, buffer, maxLength);
 }
 
 void FakeHidBackend::close(hid::HidDevice* device)
 {
     {
-        std::lock_guard lock(mutex_);
-        ++closeCalls_;
+        std::lock_guard lock(m_mutex);
+        ++m_closeCalls;
         if (Handle* handle = checkedHandle(device, "close"))
             handle->open = false;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 QString FakeHidBackend::openFailureReason()
 {
-    std::lock_guard lock(mutex_);
-    return lastFailure_;
+    std::lock_guard lock(m_mutex);
+    return m_lastFailure;
 }

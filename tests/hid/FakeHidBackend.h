@@ -66,28 +66,28 @@ private:
         bool open = false;
         bool lost = false; // unplugged while open
     };
-    Handle* checkedHandle(hid::HidDevice* device, const char* call); // with mutex_ held
+    Handle* checkedHandle(hid::HidDevice* device, const char* call); // with m_mutex held
     static int copyString(const QString& text, wchar_t* buffer, std::size_t maxLength);
 
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    bool present_ = false;
-    QString denyReason_;
-    QString lastFailure_;
-    std::deque<Handle> handles_; // never shrinks, so a stale pointer stays checkable
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    bool m_present = false;
+    QString m_denyReason;
+    QString m_lastFailure;
+    std::deque<Handle> m_handles; // never shrinks, so a stale pointer stays checkable
     struct ScriptedRead {
         bool fails = false;
         QByteArray bytes;
     };
-    std::deque<ScriptedRead> reads_;
-    QString manufacturer_ = QStringLiteral("Manufacturer");
-    QString product_ = QStringLiteral("Product");
-    int writeResult_ = 0; // 0: the length written
-    int openCalls_ = 0;
-    int successfulOpens_ = 0;
-    int closeCalls_ = 0;
-    QList<QByteArray> writes_;
-    QList<std::uint16_t> openedIds_;
-    QStringList misuse_;
-    std::set<QThread*> readerThreads_;
+    std::deque<ScriptedRead> m_reads;
+    QString m_manufacturer = QStringLiteral("Manufacturer");
+    QString m_product = QStringLiteral("Product");
+    int m_writeResult = 0; // 0: the length written
+    int m_openCalls = 0;
+    int m_successfulOpens = 0;
+    int m_closeCalls = 0;
+    QList<QByteArray> m_writes;
+    QList<std::uint16_t> m_openedIds;
+    QStringList m_misuse;
+    std::set<QThread*> m_readerThreads;
 };

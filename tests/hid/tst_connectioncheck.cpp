@@ -28,7 +28,7 @@ struct Situation {
 
 class ScriptedSystem final : public hid::HidBackend, public hid::SystemProbe {
 public:
-    explicit ScriptedSystem(Situation s) : s_(std::move(s)) {}
+    explicit ScriptedSystem(Situation s) : m_situation(std::move(s)) {}
 
     int opens = 0;
     int closes = 0;
@@ -38,8 +38,9 @@ public:
     hid::HidDevice* open(std::uint16_t vendorId, std::uint16_t productId) override
     {
         ++opens;
-        return s_.opens && !enumerate(vendorId, productId).empty() ? reinterpret_cast<hid::HidDevice*>(this)
-                                                                   : nullptr;
+        return m_situation.opens && !enumerate(vendorId, productId).empty()
+                   ? reinterpret_cast<hid::HidDevice*>(this)
+                   : nullptr;
     }
     int readTimeout(hid::HidDevice*, unsigned char*, std::size_t, int) override { return -1; }
     int write(hid::HidDevice*, const unsigned char*, std::size_t) override { return -1; }
@@ -49,22 +50,22 @@ public:
     std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override
     {
         std::vector<hid::HidDeviceInfo> found;
-        for (const hid::HidDeviceInfo& d : s_.devices)
+        for (const hid::HidDeviceInfo& d : m_situation.devices)
             if ((vendorId == 0 || d.vendorId == vendorId) && (productId == 0 || d.productId == productId))
                 found.push_back(d);
         return found;
     }
-    QString openFailureReason() override { return s_.failure; }
+    QString openFailureReason() override { return m_situation.failure; }
 
     bool hasDeviceNodes() const override { return true; }
-    int accessError(const QString&) override { return s_.accessError; }
-    hid::NodeHolders processesHolding(const QString&) override { return s_.holders; }
-    QStringList udevRulesFor(std::uint16_t, std::uint16_t) override { return s_.rules; }
+    int accessError(const QString&) override { return m_situation.accessError; }
+    hid::NodeHolders processesHolding(const QString&) override { return m_situation.holders; }
+    QStringList udevRulesFor(std::uint16_t, std::uint16_t) override { return m_situation.rules; }
     QString userName() override { return QStringLiteral("techniker"); }
     QStringList userGroups() override { return {QStringLiteral("techniker"), QStringLiteral("plugdev")}; }
 
 private:
-    Situation s_;
+    Situation m_situation;
 };
 
 hid::HidDeviceInfo device(const char* path, std::uint16_t vid, std::uint16_t pid, const char* product)
