@@ -8,12 +8,8 @@ namespace cli {
 
 Status runFrame(CommandContext& context)
 {
-    config::SettingsSession session;
-    Status status = openConfigFile(context.invocation.arguments.first(), session, context.console);
-    if (!status.ok())
-        return status;
     protocol::ConfigFrameResult frame;
-    status = buildWriteRequest(session, &frame);
+    Status status = writeRequestOfFile(context.invocation.arguments.first(), context.console, &frame);
     if (!status.ok())
         return status;
     // Report bytes 0..36: the send buffer without its report number.

@@ -38,12 +38,8 @@ QStringList differences(const protocol::ConfigFields& written, const protocol::C
 
 Status runWrite(CommandContext& context)
 {
-    config::SettingsSession session;
-    Status status = openConfigFile(context.invocation.arguments.first(), session, context.console);
-    if (!status.ok())
-        return status;
     protocol::ConfigFrameResult frame;
-    status = buildWriteRequest(session, &frame);
+    Status status = writeRequestOfFile(context.invocation.arguments.first(), context.console, &frame);
     if (!status.ok())
         return status;
 

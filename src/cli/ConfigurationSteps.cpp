@@ -29,6 +29,15 @@ Status buildWriteRequest(const config::SettingsSession& session, protocol::Confi
     return {};
 }
 
+Status writeRequestOfFile(const QString& path, Console& console, protocol::ConfigFrameResult* frame)
+{
+    config::SettingsSession session;
+    const Status status = openConfigFile(path, session, console);
+    if (!status.ok())
+        return status;
+    return buildWriteRequest(session, frame);
+}
+
 QList<SettingRow> rowsOfConfiguration(const protocol::ConfigFields& fields)
 {
     protocol::TUsbReport reply =

@@ -20,6 +20,9 @@ Status openConfigFile(const QString& path, config::SettingsSession& session, Con
 // The configuration write request of the settings.
 Status buildWriteRequest(const config::SettingsSession& session, protocol::ConfigFrameResult* frame);
 
+// The write request the window sends after opening the ".vek" file at `path`.
+Status writeRequestOfFile(const QString& path, Console& console, protocol::ConfigFrameResult* frame);
+
 // Every setting as the window shows it after reading these configuration values.
 QList<SettingRow> rowsOfConfiguration(const protocol::ConfigFields& fields);
 
