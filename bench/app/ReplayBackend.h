@@ -2,6 +2,7 @@
 // A transmitter that answers with one recorded report whenever the benchmark
 // lets it: the reader thread's read returns the report as soon as it is
 // released, and notes the moment it hands it on.
+#include "common/ReportLength.h"
 #include "hid/HidBackend.h"
 
 #include <QByteArray>
@@ -15,30 +16,33 @@ class ReplayBackend final : public hid::HidBackend {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit ReplayBackend(QByteArray report) : report_(std::move(report)) { report_.resize(64, '\0'); }
+    explicit ReplayBackend(QByteArray report) : m_report(std::move(report))
+    {
+        m_report.resize(usb::kReportLength, '\0');
+    }
 
     void setReport(const QByteArray& report)
     {
-        std::lock_guard lock(mutex_);
-        report_ = report;
-        report_.resize(64, '\0');
+        std::lock_guard lock(m_mutex);
+        m_report = report;
+        m_report.resize(usb::kReportLength, '\0');
     }
 
     // Lets the reader have the report once.
     void release()
     {
         {
-            std::lock_guard lock(mutex_);
-            ++released_;
+            std::lock_guard lock(m_mutex);
+            ++m_released;
         }
-        wake_.notify_all();
+        m_wake.notify_all();
     }
 
     // When the reader last took a report, just before it handed it to the main thread.
     Clock::time_point lastHandOver() const
     {
-        std::lock_guard lock(mutex_);
-        return handedOver_;
+        std::lock_guard lock(m_mutex);
+        return m_handedOver;
     }
 
     int init() override { return 0; }
@@ -49,13 +53,14 @@ public:
     }
     int readTimeout(hid::HidDevice*, unsigned char* data, std::size_t length, int milliseconds) override
     {
-        std::unique_lock lock(mutex_);
-        if (!wake_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return released_ > 0; }))
+        std::unique_lock lock(m_mutex);
+        if (!m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                             [this] { return m_released > 0; }))
             return 0;
-        --released_;
-        const std::size_t n = std::min<std::size_t>(length, static_cast<std::size_t>(report_.size()));
-        std::memcpy(data, report_.constData(), n);
-        handedOver_ = Clock::now();
+        --m_released;
+        const std::size_t n = std::min<std::size_t>(length, static_cast<std::size_t>(m_report.size()));
+        std::memcpy(data, m_report.constData(), n);
+        m_handedOver = Clock::now();
         return static_cast<int>(n);
     }
     int write(hid::HidDevice*, const unsigned char*, std::size_t length) override
@@ -68,9 +73,9 @@ public:
     std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t, std::uint16_t) override { return {}; }
 
 private:
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    QByteArray report_;
-    int released_ = 0;
-    Clock::time_point handedOver_{};
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    QByteArray m_report;
+    int m_released = 0;
+    Clock::time_point m_handedOver{};
 };

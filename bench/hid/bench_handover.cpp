@@ -37,7 +37,7 @@ Summary summarise(std::vector<double> microseconds)
 // the hand-overs alone.
 class EndlessReports final : public hid::HidBackend {
 public:
-    explicit EndlessReports(int reports) : remaining_(reports) {}
+    explicit EndlessReports(int reports) : m_remaining(reports) {}
     int init() override { return 0; }
     int exit() override { return 0; }
     hid::HidDevice* open(std::uint16_t, std::uint16_t) override
@@ -46,13 +46,13 @@ public:
     }
     int readTimeout(hid::HidDevice*, unsigned char* data, std::size_t length, int milliseconds) override
     {
-        std::lock_guard lock(mutex_);
-        stamps_.push_back(Clock::now());
-        if (remaining_ == 0) {
+        std::lock_guard lock(m_mutex);
+        m_stamps.push_back(Clock::now());
+        if (m_remaining == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
             return 0;
         }
-        --remaining_;
+        --m_remaining;
         std::memset(data, 'C', length);
         return static_cast<int>(length);
     }
@@ -67,14 +67,14 @@ public:
 
     std::vector<Clock::time_point> stamps() const
     {
-        std::lock_guard lock(mutex_);
-        return stamps_;
+        std::lock_guard lock(m_mutex);
+        return m_stamps;
     }
 
 private:
-    mutable std::mutex mutex_;
-    int remaining_;
-    std::vector<Clock::time_point> stamps_;
+    mutable std::mutex m_mutex;
+    int m_remaining;
+    std::vector<Clock::time_point> m_stamps;
 };
 
 } // namespace

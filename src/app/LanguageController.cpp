@@ -1,6 +1,7 @@
 #include "LanguageController.h"
 
 #include "common/DataFolders.h"
+#include "common/NumberFormat.h"
 #include "i18n/LanguageList.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ std::optional<int> LanguageController::applySelection()
         return std::nullopt;
 
     m_hooks.log(QStringLiteral("Function: ") +
-                QString::number(m_settings.index(SettingId::CB_relais_funktion)));
+                numfmt::formatInteger(m_settings.index(SettingId::CB_relais_funktion)));
     const int range = m_settings.index(SettingId::CB_Messbereich);
     const int source1 = selectionOrFirst(m_settings.index(SettingId::CB_relias_quelle));
     const int function1 = selectionOrFirst(m_settings.index(SettingId::CB_relais_funktion));

@@ -2,6 +2,7 @@
 
 #include "LivePolling.h"
 #include "TrendWindow.h"
+#include "common/NumberFormat.h"
 #include "common/ResourceStrings.h"
 #include "config/EditingRules.h"
 #include "config/Settings.h"
@@ -23,7 +24,7 @@ void applyTrendSettings(graphics::TrendScene& scene, const config::Settings& set
             settings.index(ids.source) == static_cast<int>(config::OutputSource::LF)
                 ? graphics::TrendQuantity::Conductivity
                 : graphics::TrendQuantity::Temperature;
-        const QString label = rs::rsrelais() + QLatin1Char(' ') + QString::number(output + 1);
+        const QString label = rs::rsrelais() + QLatin1Char(' ') + numfmt::formatInteger(output + 1);
         for (config::SettingId point : {ids.lower, ids.upper})
             scene.switchPoints.push_back(
                 graphics::TrendSwitchPoint{output, quantity, settings.number(point), label});

@@ -1,6 +1,7 @@
 #include "RecordingController.h"
 
 #include "ReadingHistory.h"
+#include "common/NumberFormat.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -87,7 +88,7 @@ void RecordingController::recordingFailed(const QString& fileName, const QString
     m_prompts->error(
         tr("Die Aufzeichnung wurde beendet: „%1“ kann nicht weiter geschrieben werden.\n%2\n"
            "Die bisher aufgezeichneten Zeilen (%3) bleiben in der Datei.")
-            .arg(QDir::toNativeSeparators(fileName), reason, QString::number(m_recorder.lineCount())));
+            .arg(QDir::toNativeSeparators(fileName), reason, numfmt::formatInteger(m_recorder.lineCount())));
 }
 
 void RecordingController::retranslate()
@@ -102,7 +103,7 @@ void RecordingController::showState()
     if (!m_status)
         return;
     const QString name = QFileInfo(m_recorder.fileName()).fileName();
-    const QString lines = QString::number(m_recorder.lineCount());
+    const QString lines = numfmt::formatInteger(m_recorder.lineCount());
     switch (m_outcome) {
     case Outcome::None:
         m_status->clear();

@@ -58,7 +58,7 @@ DrawList scaleItems(Panel panel, const PanelGeometry& g, const RangeScene& scene
         const QString unit = QLatin1Char(' ') + scene.range.unit;
         items.push_back(
             text(QLatin1Char('0') + unit, m - 5, g.y0 - 20, Black, scene.background, fm, g.width));
-        items.push_back(text(QString::number(scene.range.fullScale) + unit, end - 20, g.y0 - 20, Black,
+        items.push_back(text(numfmt::formatInteger(scene.range.fullScale) + unit, end - 20, g.y0 - 20, Black,
                              scene.background, fm, g.width));
     } else {
         // The top of the temperature scale stands one pixel higher.
@@ -83,7 +83,7 @@ DrawList outputItems(int output, Panel panel, const PanelGeometry& g, const Rang
     const QColor colour = outputColour(output);
     const QColor yellow = QColor::fromRgb(LabelRgb);
     const int labelTop = below ? y0 + 2 * k + 1 : y0 - 2 * k + 1;
-    const QString number = QString::number(output + 1);
+    const QString number = numfmt::formatInteger(output + 1);
     DrawList items;
 
     if (o.function == 1) {

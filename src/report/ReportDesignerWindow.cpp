@@ -69,7 +69,7 @@ void ReportDesignerWindow::setUpFormatControls()
     m_sizeBox->setObjectName(QStringLiteral("sizeBox"));
     m_sizeBox->setEditable(true);
     for (int size : QFontDatabase::standardSizes())
-        m_sizeBox->addItem(QString::number(size));
+        m_sizeBox->addItem(numfmt::formatInteger(size));
     QAction* first = ui->formatToolBar->actions().value(0);
     ui->formatToolBar->insertWidget(first, m_fontBox);
     ui->formatToolBar->insertWidget(first, m_sizeBox);

@@ -79,7 +79,7 @@ QString ReportVariables::frReport1GetValue(const QString& name) const
     if (name == QLatin1String("Version"))
         return call(m_sources.programVersion);
     if (name == QLatin1String("MBAW"))
-        return QStringLiteral("0..") + QString::number(m_rules.rangeFullScale()) + m_rules.rangeUnit();
+        return QStringLiteral("0..") + numfmt::formatInteger(m_rules.rangeFullScale()) + m_rules.rangeUnit();
     if (name == QLatin1String("ZK")) {
         // A later checked button wins, and none checked reads as "1".
         QString cell = QStringLiteral("1");
