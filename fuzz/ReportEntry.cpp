@@ -74,10 +74,10 @@ QString measurement(const TUsbReport& report, Window& w)
     w.append(protocol::configCrcLine(protocol::configCrcMatches(m, frame.sendBuffer)));
     for (const QString& line : protocol::detailLines(m))
         w.append(line);
-    for (const QString& text : {protocol::ohmText(m.ohmRaw), protocol::temperatureText(m.tempRaw),
-                                protocol::conductivityText(m.lfUncompensatedNs),
-                                protocol::conductivityText(m.lfCompensatedNs), protocol::shuntText(m.shunt),
-                                protocol::receivedCrcLine(m)})
+    for (const QString& text :
+         {protocol::ohmText(m.ohmRaw), protocol::temperatureText(m.tempRaw),
+          protocol::conductivityText(m.lfUncompensatedNs), protocol::conductivityText(m.lfCompensatedNs),
+          protocol::shuntText(m.shunt), protocol::receivedCrcLine(m)})
         if (text.isEmpty())
             return QStringLiteral("an empty live text");
     return {};

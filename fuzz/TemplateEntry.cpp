@@ -66,7 +66,9 @@ QString reportTemplate(const std::uint8_t* data, std::size_t size)
     };
     const std::unique_ptr<QTextDocument> prepared = report::prepareReport(*parsed, value);
     if (asked != expected)
-        return QStringLiteral("%1 fields asked for, the template has %2").arg(asked.size()).arg(expected.size());
+        return QStringLiteral("%1 fields asked for, the template has %2")
+            .arg(asked.size())
+            .arg(expected.size());
     (void)prepared->toPlainText();
     return {};
 }

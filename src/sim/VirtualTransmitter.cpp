@@ -152,7 +152,8 @@ TUsbReport VirtualTransmitter::measurementReply(qint64 nowMs)
                  protocol::Crc16(reply.data() + protocol::kMeasurementCrcFirst,
                                  protocol::kMeasurementCrcLow - protocol::kMeasurementCrcFirst));
     if (m_fault == Fault::BadValueCrc)
-        reply.putU16(protocol::kMeasurementCrcLow, static_cast<quint16>(~reply.u16(protocol::kMeasurementCrcLow)));
+        reply.putU16(protocol::kMeasurementCrcLow,
+                     static_cast<quint16>(~reply.u16(protocol::kMeasurementCrcLow)));
     return reply;
 }
 

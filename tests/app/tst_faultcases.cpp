@@ -176,7 +176,8 @@ private slots:
 
         f.backend->injectReport(errorReply());
         QTRY_VERIFY_WITH_TIMEOUT(!log->isHidden(), 30000);
-        QCOMPARE(log->toPlainText(), QStringLiteral("Kommunikationsfehler\nBitte die Konfiguration erneut senden."));
+        QCOMPARE(log->toPlainText(),
+                 QStringLiteral("Kommunikationsfehler\nBitte die Konfiguration erneut senden."));
         QVERIFY(f.form->form2()->isVisible());
         QCOMPARE(settingValues(f.form->settings()), before);
         QVERIFY(!f.form->polling().livePolling());

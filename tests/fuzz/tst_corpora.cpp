@@ -38,8 +38,7 @@ private slots:
             QVERIFY2(!files.isEmpty(), qPrintable(folder.path() + QStringLiteral(" holds no inputs")));
             for (const QString& file : files)
                 if (file != QLatin1String(".gitattributes"))
-                    QTest::addRow("%s/%s", targets[t].folder, qPrintable(file))
-                        << t << folder.filePath(file);
+                    QTest::addRow("%s/%s", targets[t].folder, qPrintable(file)) << t << folder.filePath(file);
         }
     }
     void replay()
@@ -49,8 +48,8 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        const QString problem = targets[target].entry(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                      static_cast<std::size_t>(bytes.size()));
+        const QString problem = targets[target].entry(
+            reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
