@@ -54,12 +54,14 @@ QString withoutLineBreaks(QString value)
 IniDocument IniDocument::parse(const QByteArray& bytes)
 {
     IniDocument doc;
-    QByteArray body = bytes;
-    if (body.startsWith(Utf8ByteOrderMark)) {
-        doc.m_byteOrderMark = true;
-        body.remove(0, Utf8ByteOrderMark.size());
+    // An editor may add a byte-order mark to a file that has one already: every
+    // mark at the start is kept for writing back, and the text begins after them.
+    qsizetype start = 0;
+    while (QByteArrayView(bytes).sliced(start).startsWith(Utf8ByteOrderMark)) {
+        ++doc.m_byteOrderMarks;
+        start += Utf8ByteOrderMark.size();
     }
-    const QString text = decodeText(body, &doc.m_latin1);
+    const QString text = decodeText(bytes.sliced(start), &doc.m_latin1);
     for (const QString& raw : splitLines(text)) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
@@ -96,7 +98,7 @@ QByteArray IniDocument::serialize() const
         for (const Line& line : m_sections[i].lines)
             text += line.text + QLatin1String(LineEnd);
     }
-    QByteArray bytes = m_byteOrderMark ? Utf8ByteOrderMark : QByteArray();
+    QByteArray bytes = Utf8ByteOrderMark.repeated(m_byteOrderMarks);
     bytes += m_latin1 ? text.toLatin1() : text.toUtf8();
     return bytes;
 }
