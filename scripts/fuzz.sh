@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and UBSan
-# on) in build-fuzz/ and runs each for SECONDS (default 60).
+# on) in build-fuzz/ and runs each for SECONDS (default 60): all four, or the
+# ones named (report, vek, po, template).
 #
 # Each target starts from its corpus in fuzz/corpus/<target> and grows a working
 # corpus in build-fuzz/corpus/<target>, so the repo keeps only the small seeds.
@@ -11,13 +12,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 case "$seconds" in
-  '' | *[!0-9]*) echo "Aufruf: scripts/fuzz.sh [SEKUNDEN]" >&2; exit 2 ;;
+  '' | *[!0-9]*) echo "Aufruf: scripts/fuzz.sh [SEKUNDEN [ZIEL...]]" >&2; exit 2 ;;
 esac
+shift $(( $# > 0 ? 1 : 0 ))
 
 bash scripts/install-deps.sh --fuzz
 
 build=build-fuzz
 targets=(report vek po template)
+if [ $# -gt 0 ]; then
+  for target in "$@"; do
+    case " ${targets[*]} " in
+      *" $target "*) ;;
+      *) echo "Kein Fuzz-Ziel: $target (report, vek, po, template)" >&2; exit 2 ;;
+    esac
+  done
+  targets=("$@")
+fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKSD_FUZZ=ON -DKSD_BUILD_TESTS=OFF -DKSD_BUILD_BENCH=OFF \
