@@ -50,10 +50,16 @@ int main(int argc, char** argv)
         return fail(error);
     say("ready");
 
+    // A save of the configuration is quick: several in a row give a kill a fair
+    // chance to land in one.
+    int configVersion = 0;
     for (int k = 1;; ++k) {
-        say("begin vek " + QByteArray::number(k));
-        if (const QString error = saveversions::saveConfigVersion(vek, k); !error.isEmpty())
-            return fail(error);
+        for (int i = 0; i < 10; ++i) {
+            ++configVersion;
+            say("begin vek " + QByteArray::number(configVersion));
+            if (const QString error = saveversions::saveConfigVersion(vek, configVersion); !error.isEmpty())
+                return fail(error);
+        }
         say("begin log " + QByteArray::number(k));
         if (const QString error = saveversions::saveLogVersion(log, k); !error.isEmpty())
             return fail(error);

@@ -93,14 +93,18 @@ private slots:
             QProcess loop;
             loop.start(QStringLiteral(KSD_SAVE_LOOP), {dir.path()});
             QVERIFY2(loop.waitForStarted(60000), qPrintable(loop.errorString()));
+            // The kill comes at a random moment of the saves of one file or the
+            // other: once the loop has begun them, within about the time they
+            // take (ten saves of the configuration in a row, then one of the log,
+            // which takes some more, and the recording's line).
+            const bool atLog = random.bounded(2) == 1;
+            const QByteArray begun = atLog ? "begin log " : "begin vek ";
             QByteArray output;
-            while (!output.contains("ready\n")) {
+            while (!output.contains(begun)) {
                 QVERIFY2(loop.waitForReadyRead(60000), (where + loop.readAllStandardError()).constData());
                 output += loop.readAllStandardOutput();
             }
-            // A moment within the next few saves: a save of the log takes a few
-            // milliseconds, the others less.
-            QThread::usleep(random.bounded(40000));
+            QThread::usleep(random.bounded(atLog ? 30000 : 10000));
             loop.kill();
             QVERIFY(loop.waitForFinished(60000));
             output += loop.readAllStandardOutput();

@@ -29,6 +29,14 @@
 
 namespace {
 
+// AddressSanitizer keeps freed memory aside for a while, so memory grows under
+// it whatever the code does; it looks for leaks itself.
+#ifdef KSD_UNDER_ASAN
+constexpr bool kMemoryComparable = false;
+#else
+constexpr bool kMemoryComparable = true;
+#endif
+
 // Reports the transmitter sends on its own, numbered, so that each one can be
 // told from every other: "SOAK" and a 32-bit sequence number.
 constexpr char kTag[] = "SOAK";
@@ -218,14 +226,11 @@ private slots:
         qInfo("%d cycles: %lld of %u reports and %lld replies to %lld requests handed over", cycles,
               received.tagged, nextTag, received.replies, written);
 
-#ifndef KSD_UNDER_ASAN
-        // (AddressSanitizer keeps freed memory aside, and checks for leaks itself.)
-        if (peakmemory::available() && cycles >= 100) {
+        if (kMemoryComparable && peakmemory::available() && cycles >= 100) {
             const qint64 growth = peakmemory::resident() - residentAfterWarmUp;
             qInfo("memory grew by %lld KiB after the warm-up", growth / 1024);
             QVERIFY2(growth < 4 * 1024 * 1024, qPrintable(QString::number(growth)));
         }
-#endif
     }
 };
 
