@@ -1,6 +1,7 @@
 #include "IniDocument.h"
 
 #include <QStringDecoder>
+#include <cctype>
 
 namespace config {
 
@@ -55,11 +56,18 @@ IniDocument IniDocument::parse(const QByteArray& bytes)
 {
     IniDocument doc;
     // An editor may add a byte-order mark to a file that has one already: every
-    // mark at the start is kept for writing back, and the text begins after them.
+    // mark at the start, also one after blank lines (which are not kept), is
+    // kept for writing back, and the text begins after them. Otherwise a line
+    // that begins with a mark would become the file's mark once written first.
     qsizetype start = 0;
-    while (QByteArrayView(bytes).sliced(start).startsWith(Utf8ByteOrderMark)) {
+    for (;;) {
+        qsizetype at = start;
+        while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes.at(at))))
+            ++at;
+        if (!QByteArrayView(bytes).sliced(at).startsWith(Utf8ByteOrderMark))
+            break;
         ++doc.m_byteOrderMarks;
-        start += Utf8ByteOrderMark.size();
+        start = at + Utf8ByteOrderMark.size();
     }
     const QString text = decodeText(bytes.sliced(start), &doc.m_latin1);
     for (const QString& raw : splitLines(text)) {
