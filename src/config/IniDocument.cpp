@@ -1,7 +1,6 @@
 #include "IniDocument.h"
 
 #include <QStringDecoder>
-#include <cctype>
 
 namespace config {
 
@@ -56,24 +55,30 @@ IniDocument IniDocument::parse(const QByteArray& bytes)
 {
     IniDocument doc;
     // An editor may add a byte-order mark to a file that has one already: every
-    // mark at the start, also one after blank lines (which are not kept), is
-    // kept for writing back, and the text begins after them. Otherwise a line
-    // that begins with a mark would become the file's mark once written first.
+    // mark at the start is kept for writing back, and the text begins after them.
     qsizetype start = 0;
-    for (;;) {
-        qsizetype at = start;
-        while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes.at(at))))
-            ++at;
-        if (!QByteArrayView(bytes).sliced(at).startsWith(Utf8ByteOrderMark))
-            break;
+    while (QByteArrayView(bytes).sliced(start).startsWith(Utf8ByteOrderMark)) {
         ++doc.m_byteOrderMarks;
-        start = at + Utf8ByteOrderMark.size();
+        start += Utf8ByteOrderMark.size();
     }
     const QString text = decodeText(bytes.sliced(start), &doc.m_latin1);
-    for (const QString& raw : splitLines(text)) {
+    // So is a mark at the start of the first line that is kept: blank lines are
+    // not written back, so that line comes first and its mark would read as the
+    // file's mark next time.
+    const QString mark = doc.m_latin1 ? QString::fromLatin1(Utf8ByteOrderMark) : QString(QChar(0xFEFF));
+    bool first = true;
+    for (QString raw : splitLines(text)) {
+        if (first) {
+            qsizetype marks = 0;
+            while (QStringView(raw).sliced(marks * mark.size()).startsWith(mark))
+                ++marks;
+            doc.m_byteOrderMarks += int(marks);
+            raw.remove(0, marks * mark.size());
+        }
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
+        first = false;
         const qsizetype close = line.indexOf(QLatin1Char(']'));
         if (line.startsWith(QLatin1Char('[')) && close > 0) {
             doc.m_sections.append(Section{raw, line.mid(1, close - 1).trimmed(), {}});
