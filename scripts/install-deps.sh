@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing ksd-devo needs,
 # but only when something is missing. As root it runs apt-get itself; otherwise it
-# prints the exact command and stops.
+# prints the exact command and stops. With --fuzz it also installs what
+# scripts/fuzz.sh needs (clang with libFuzzer and the sanitizers).
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,11 @@ optional_packages=(
   poppler-utils
   desktop-file-utils appstream shared-mime-info
 )
+# scripts/fuzz.sh: clang 14 with libFuzzer, ASan and UBSan, and the symbolizer
+# for readable crash reports.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'

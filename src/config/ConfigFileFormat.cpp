@@ -212,8 +212,17 @@ void applyFileValues(const FileValues& values, Settings& settings, EditingRules&
         const OutputIds& ids = outputIds(output);
         settings.setIndex(ids.source, listItem(values[keys.source]));
         settings.setIndex(ids.function, listItem(values[keys.function]));
-        settings.setNumber(ids.lower, values[keys.lower].toDouble());
-        settings.setNumber(ids.upper, values[keys.upper].toDouble());
+        // The rules judge the lower point against the upper point the window
+        // still holds from before the file, and may move it away from the file's
+        // value (a lower point above 90 °C is pulled down to 80 while the old
+        // upper point is above the 100 °C a temperature allows). A second pass
+        // judges the file's points against each other; it writes nothing where
+        // the first pass already gave them, so a file this program saved comes
+        // back as saved.
+        for (int pass = 0; pass < 2; ++pass) {
+            settings.setNumber(ids.lower, values[keys.lower].toDouble());
+            settings.setNumber(ids.upper, values[keys.upper].toDouble());
+        }
         settings.setText(ids.delayOn, values[keys.delayOn].toString());
         settings.setText(ids.delayOff, values[keys.delayOff].toString());
         settings.setChecked(ids.invert, values[keys.invert].toBool());

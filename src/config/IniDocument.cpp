@@ -54,16 +54,31 @@ QString withoutLineBreaks(QString value)
 IniDocument IniDocument::parse(const QByteArray& bytes)
 {
     IniDocument doc;
-    QByteArray body = bytes;
-    if (body.startsWith(Utf8ByteOrderMark)) {
-        doc.m_byteOrderMark = true;
-        body.remove(0, Utf8ByteOrderMark.size());
+    // An editor may add a byte-order mark to a file that has one already: every
+    // mark at the start is kept for writing back, and the text begins after them.
+    qsizetype start = 0;
+    while (QByteArrayView(bytes).sliced(start).startsWith(Utf8ByteOrderMark)) {
+        ++doc.m_byteOrderMarks;
+        start += Utf8ByteOrderMark.size();
     }
-    const QString text = decodeText(body, &doc.m_latin1);
-    for (const QString& raw : splitLines(text)) {
+    const QString text = decodeText(bytes.sliced(start), &doc.m_latin1);
+    // So is a mark at the start of the first line that is kept: blank lines are
+    // not written back, so that line comes first and its mark would read as the
+    // file's mark next time.
+    const QString mark = doc.m_latin1 ? QString::fromLatin1(Utf8ByteOrderMark) : QString(QChar(0xFEFF));
+    bool first = true;
+    for (QString raw : splitLines(text)) {
+        if (first) {
+            qsizetype marks = 0;
+            while (QStringView(raw).sliced(marks * mark.size()).startsWith(mark))
+                ++marks;
+            doc.m_byteOrderMarks += int(marks);
+            raw.remove(0, marks * mark.size());
+        }
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
+        first = false;
         const qsizetype close = line.indexOf(QLatin1Char(']'));
         if (line.startsWith(QLatin1Char('[')) && close > 0) {
             doc.m_sections.append(Section{raw, line.mid(1, close - 1).trimmed(), {}});
@@ -96,7 +111,7 @@ QByteArray IniDocument::serialize() const
         for (const Line& line : m_sections[i].lines)
             text += line.text + QLatin1String(LineEnd);
     }
-    QByteArray bytes = m_byteOrderMark ? Utf8ByteOrderMark : QByteArray();
+    QByteArray bytes = Utf8ByteOrderMark.repeated(m_byteOrderMarks);
     bytes += m_latin1 ? text.toLatin1() : text.toUtf8();
     return bytes;
 }

@@ -47,7 +47,7 @@ private:
 
     QList<Line> m_preamble; // lines before the first section
     QList<Section> m_sections;
-    bool m_byteOrderMark = false;
+    int m_byteOrderMarks = 0;
     bool m_latin1 = false; // the text was not UTF-8; written back byte for byte
 };
 

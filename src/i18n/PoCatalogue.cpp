@@ -56,18 +56,25 @@ CatalogueTranslator::CatalogueTranslator(QObject* parent) : QTranslator(parent) 
 
 bool CatalogueTranslator::loadCatalogue(const QString& path, QString* error)
 {
+    auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const PoFile po = parsePo(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // Refused before it is read whole: a file of that size is no catalogue, and
+    // reading it would only cost time and memory.
+    const auto tooLarge = [&] { return fail(tr("die Datei ist größer als %1 MiB").arg(MaxFileSize >> 20)); };
+    if (file.size() > MaxFileSize)
+        return tooLarge();
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes.size() > MaxFileSize)
+        return tooLarge();
+    const PoFile po = parsePo(bytes);
     m_catalogue = PoCatalogue(po);
     m_skippedLines = po.skippedLines;
     m_path = path;

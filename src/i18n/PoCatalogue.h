@@ -33,6 +33,9 @@ private:
 class CatalogueTranslator : public QTranslator {
     Q_OBJECT
 public:
+    // Larger files are refused unread; a catalogue of every text is some 50 KiB.
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+
     explicit CatalogueTranslator(QObject* parent = nullptr);
 
     // Reads the catalogue file. False with a message when it cannot be read;

@@ -77,8 +77,10 @@ void fillFields(QTextDocument& document, const VariableCallback& value)
             replacements.append({block.position() + int(token.start), int(token.length), text});
         }
     }
-    // From the end, so that the positions still to come stay valid.
+    // From the end, so that the positions still to come stay valid. In one edit
+    // block, so that the document is laid out once and not after every field.
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (auto it = replacements.crbegin(); it != replacements.crend(); ++it) {
         cursor.setPosition(it->position + 1);
         const QTextCharFormat format = cursor.charFormat(); // of the field's first character
@@ -86,6 +88,7 @@ void fillFields(QTextDocument& document, const VariableCallback& value)
         cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
         cursor.insertText(it->text, format);
     }
+    cursor.endEditBlock();
 }
 
 std::unique_ptr<QTextDocument> prepareReport(const ReportTemplate& reportTemplate,

@@ -13,7 +13,7 @@ class ReportTemplate {
 public:
     static constexpr int FormatVersion = 1;
     // Larger files are refused as damaged: a one-page record is a few kilobytes.
-    static constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
 
     ReportTemplate() = default;
     explicit ReportTemplate(QString html) : m_html(std::move(html)) {}

@@ -150,6 +150,15 @@ void SimHidBackend::setFault(Fault fault, int delayMs)
     m_transmitter->setFault(fault, delayMs);
 }
 
+void SimHidBackend::injectReport(const protocol::TUsbReport& report)
+{
+    std::lock_guard lock(m_mutex);
+    const Clock::time_point due =
+        m_pending.empty() ? Clock::now() : std::max(Clock::now(), m_pending.back().due);
+    m_pending.push_back({due, report});
+    m_changed.notify_all();
+}
+
 void SimHidBackend::withTransmitter(const std::function<void(VirtualTransmitter&)>& action)
 {
     std::lock_guard lock(m_mutex);

@@ -46,6 +46,9 @@ public:
     bool isPlugged() const;
 
     void setFault(Fault fault, int delayMs = 0);
+    // Delivers `report` to the program as if the transmitter had sent it on its
+    // own, after the replies already on their way. Lost like them when unplugged.
+    void injectReport(const protocol::TUsbReport& report);
     // Runs `action` on the transmitter under the backend's lock.
     void withTransmitter(const std::function<void(VirtualTransmitter&)>& action);
 

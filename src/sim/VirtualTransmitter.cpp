@@ -151,6 +151,9 @@ TUsbReport VirtualTransmitter::measurementReply(qint64 nowMs)
     reply.putU16(protocol::kMeasurementCrcLow,
                  protocol::Crc16(reply.data() + protocol::kMeasurementCrcFirst,
                                  protocol::kMeasurementCrcLow - protocol::kMeasurementCrcFirst));
+    if (m_fault == Fault::BadValueCrc)
+        reply.putU16(protocol::kMeasurementCrcLow,
+                     static_cast<quint16>(~reply.u16(protocol::kMeasurementCrcLow)));
     return reply;
 }
 

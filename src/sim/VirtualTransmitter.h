@@ -27,6 +27,7 @@ enum class Fault {
     UnknownError,     // configuration read and write answered with "C" "X" "X"
     ReceiverCrc,      // configuration read and write answered with "C" "R" "C"
     StoresOtherValue, // a write is acknowledged, but output 1's switch-on delay is stored one higher
+    BadValueCrc,      // "M": the value CRC in bytes 30, 31 inverted
 };
 
 class VirtualTransmitter {

@@ -316,6 +316,10 @@ private slots:
             QTest::addRow("%s, unknown error", op)
                 << read << int(Fault::UnknownError) << QStringList{QStringLiteral("Fehler unbekannt")}
                 << again;
+            QTest::addRow("%s, CRC error at the transmitter", op)
+                << read << int(Fault::ReceiverCrc)
+                << QStringList{QStringLiteral("Übertragungsproblem / CRC Fehler auf der Empfängerseite")}
+                << QStringLiteral("CRC Fehler bei der KSD.\nBitte die Konfiguration erneut senden.");
         }
     }
     void failedReplyChangesNothing()

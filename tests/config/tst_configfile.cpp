@@ -369,6 +369,11 @@ private slots:
                            "RB_Relais2_1k=true", "CB_relias_quelle2=0"};
         QTest::newRow("temperature switch points") << QStringList{
             "CB_relias_quelle=1", "FloatSpinEdit_relais_min=20", "FloatSpinEdit_relais_max=35.5"};
+        // Opening writes the lower point while the window still holds its old
+        // upper point, which a temperature clamps to 90 °C.
+        QTest::newRow("temperature switch points above 90 °C")
+            << QStringList{"CB_Messbereich=0", "CB_relias_quelle=1", "FloatSpinEdit_relais_max=100",
+                           "FloatSpinEdit_relais_min=99"};
     }
     void savedSettingsComeBack()
     {
