@@ -84,8 +84,8 @@ const Command* findCommand(const QString& name)
     return nullptr;
 }
 
-CommandContext::CommandContext(const Invocation& invocation_, Console& console_)
-    : invocation(invocation_), console(console_)
+CommandContext::CommandContext(const Invocation& commandInvocation, Console& output)
+    : invocation(commandInvocation), console(output)
 {
 }
 
