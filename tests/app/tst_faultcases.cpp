@@ -69,6 +69,13 @@ protocol::TUsbReport errorReply()
     return reply;
 }
 
+// Presses "Lesen" on a silent transmitter and lets the dialog's time run out.
+void pressLesenUntilTimeOut(AppFixture& f)
+{
+    f.find<QAbstractButton>("BtnLesen")->click();
+    f.timers.advance((TForm2::Ticks + 1) * TForm2::TickMs);
+}
+
 } // namespace
 
 class TestFaultCases : public QObject {
@@ -150,8 +157,7 @@ private slots:
         QVERIFY(f.waitConnected());
         const QList<QVariant> before = settingValues(f.form->settings());
 
-        f.find<QAbstractButton>("BtnLesen")->click();
-        f.timers.advance((TForm2::Ticks + 1) * TForm2::TickMs);
+        pressLesenUntilTimeOut(f);
         auto* label = f.form->form2()->findChild<QLabel*>(QStringLiteral("Label1"));
         QCOMPARE(label->text(), kTimeOut);
         QVERIFY(f.form->form2()->isVisible());
@@ -169,8 +175,7 @@ private slots:
         f.backend->setFault(Fault::NoReply);
         QVERIFY(f.waitConnected());
         const QList<QVariant> before = settingValues(f.form->settings());
-        f.find<QAbstractButton>("BtnLesen")->click();
-        f.timers.advance((TForm2::Ticks + 1) * TForm2::TickMs);
+        pressLesenUntilTimeOut(f);
         auto* log = f.form->form2()->findChild<QPlainTextEdit*>(QStringLiteral("Log"));
         QVERIFY(log->isHidden());
 
