@@ -11,7 +11,7 @@ namespace cli {
 
 namespace {
 
-struct OptionSpec {
+struct OptionDefinition {
     QStringList names;
     const char* valueName;   // translatable; nullptr for a switch
     const char* description; // translatable
@@ -19,9 +19,9 @@ struct OptionSpec {
     bool hidden;
 };
 
-const std::vector<OptionSpec>& optionSpecs()
+const std::vector<OptionDefinition>& optionDefinitions()
 {
-    static const std::vector<OptionSpec> specs{
+    static const std::vector<OptionDefinition> definitions{
         {{QStringLiteral("simulate")},
          nullptr,
          QT_TRANSLATE_NOOP("ksdctl", "Mit dem virtuellen Transmitter statt über USB arbeiten."),
@@ -91,7 +91,7 @@ const std::vector<OptionSpec>& optionSpecs()
          nullptr,
          false},
     };
-    return specs;
+    return definitions;
 }
 
 // Help lines fit a terminal of this width.
@@ -121,32 +121,32 @@ QString translated(const char* text)
     return QCoreApplication::translate("ksdctl", text);
 }
 
-QString optionName(const OptionSpec& spec)
+QString optionName(const OptionDefinition& definition)
 {
-    return spec.names.last();
+    return definition.names.last();
 }
 
 // "-o, --output <Datei>"
-QString optionSyntax(const OptionSpec& spec)
+QString optionSyntax(const OptionDefinition& definition)
 {
     QStringList names;
-    for (const QString& name : spec.names)
+    for (const QString& name : definition.names)
         names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
     QString syntax = names.join(QStringLiteral(", "));
-    if (spec.valueName)
-        syntax += QStringLiteral(" <") + translated(spec.valueName) + QLatin1Char('>');
+    if (definition.valueName)
+        syntax += QStringLiteral(" <") + translated(definition.valueName) + QLatin1Char('>');
     return syntax;
 }
 
-QStringList optionLines(const std::vector<const OptionSpec*>& specs)
+QStringList optionLines(const std::vector<const OptionDefinition*>& definitions)
 {
     qsizetype width = 0;
-    for (const OptionSpec* spec : specs)
-        width = std::max(width, optionSyntax(*spec).size());
+    for (const OptionDefinition* definition : definitions)
+        width = std::max(width, optionSyntax(*definition).size());
     QStringList lines;
-    for (const OptionSpec* spec : specs)
-        lines << wrapped(QStringLiteral("  ") + optionSyntax(*spec).leftJustified(width + 2),
-                         translated(spec->description));
+    for (const OptionDefinition* definition : definitions)
+        lines << wrapped(QStringLiteral("  ") + optionSyntax(*definition).leftJustified(width + 2),
+                         translated(definition->description));
     return lines;
 }
 
@@ -205,10 +205,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
 
     QCommandLineParser parser;
     std::vector<QCommandLineOption> options;
-    for (const OptionSpec& spec : optionSpecs()) {
-        QCommandLineOption option(spec.names, translated(spec.description));
-        if (spec.valueName)
-            option.setValueName(translated(spec.valueName));
+    for (const OptionDefinition& definition : optionDefinitions()) {
+        QCommandLineOption option(definition.names, translated(definition.description));
+        if (definition.valueName)
+            option.setValueName(translated(definition.valueName));
         parser.addOption(option);
     }
     if (!parser.parse(arguments)) {
@@ -241,10 +241,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         result.status = usage(Texts::tr("Aufruf: ksdctl %1").arg(commandSyntax(*command)));
         return result;
     }
-    for (const OptionSpec& spec : optionSpecs())
-        if (spec.command && parser.isSet(optionName(spec)) && command->name != QLatin1String(spec.command)) {
+    for (const OptionDefinition& definition : optionDefinitions())
+        if (definition.command && parser.isSet(optionName(definition)) &&
+            command->name != QLatin1String(definition.command)) {
             result.status = usage(Texts::tr("Die Option --%1 gilt nur für „%2“.")
-                                      .arg(optionName(spec), QLatin1String(spec.command)));
+                                      .arg(optionName(definition), QLatin1String(definition.command)));
             return result;
         }
 
@@ -305,18 +306,18 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
 QString helpText(const Command* command)
 {
     QStringList lines;
-    std::vector<const OptionSpec*> global;
-    for (const OptionSpec& spec : optionSpecs())
-        if (!spec.command && !spec.hidden)
-            global.push_back(&spec);
+    std::vector<const OptionDefinition*> global;
+    for (const OptionDefinition& definition : optionDefinitions())
+        if (!definition.command && !definition.hidden)
+            global.push_back(&definition);
 
     if (command) {
         lines << Texts::tr("Aufruf: ksdctl [Optionen] %1").arg(commandSyntax(*command)) << QString()
               << wrapped(QString(), translated(command->summary));
-        std::vector<const OptionSpec*> own;
-        for (const OptionSpec& spec : optionSpecs())
-            if (spec.command && command->name == QLatin1String(spec.command))
-                own.push_back(&spec);
+        std::vector<const OptionDefinition*> own;
+        for (const OptionDefinition& definition : optionDefinitions())
+            if (definition.command && command->name == QLatin1String(definition.command))
+                own.push_back(&definition);
         if (!own.empty())
             lines << QString() << Texts::tr("Optionen des Befehls:") << optionLines(own);
         lines << QString() << Texts::tr("Allgemeine Optionen:") << optionLines(global);
@@ -332,10 +333,10 @@ QString helpText(const Command* command)
         lines << QStringLiteral("  ") + commandSyntax(c)
               << wrapped(QStringLiteral("      "), translated(c.summary));
 
-    std::vector<const OptionSpec*> own;
-    for (const OptionSpec& spec : optionSpecs())
-        if (spec.command && !spec.hidden)
-            own.push_back(&spec);
+    std::vector<const OptionDefinition*> own;
+    for (const OptionDefinition& definition : optionDefinitions())
+        if (definition.command && !definition.hidden)
+            own.push_back(&definition);
     lines << QString() << Texts::tr("Optionen:") << optionLines(global) << QString()
           << Texts::tr("Optionen einzelner Befehle (ksdctl <Befehl> --help):") << optionLines(own)
           << QString() << Texts::tr("Exit-Status:") << exitCodeLines();
