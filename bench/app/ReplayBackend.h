@@ -2,8 +2,8 @@
 // A transmitter that answers with one recorded report whenever the benchmark
 // lets it: the reader thread's read returns the report as soon as it is
 // released, and notes the moment it hands it on.
+#include "SingleDeviceBackend.h"
 #include "common/ReportLength.h"
-#include "hid/HidBackend.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <mutex>
 
-class ReplayBackend final : public hid::HidBackend {
+class ReplayBackend final : public SingleDeviceBackend {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -45,12 +45,6 @@ public:
         return m_handedOver;
     }
 
-    int init() override { return 0; }
-    int exit() override { return 0; }
-    hid::HidDevice* open(std::uint16_t, std::uint16_t) override
-    {
-        return reinterpret_cast<hid::HidDevice*>(this);
-    }
     int readTimeout(hid::HidDevice*, unsigned char* data, std::size_t length, int milliseconds) override
     {
         std::unique_lock lock(m_mutex);
@@ -63,14 +57,6 @@ public:
         m_handedOver = Clock::now();
         return static_cast<int>(n);
     }
-    int write(hid::HidDevice*, const unsigned char*, std::size_t length) override
-    {
-        return static_cast<int>(length);
-    }
-    int manufacturerString(hid::HidDevice*, wchar_t* buffer, std::size_t) override { return (buffer[0] = 0); }
-    int productString(hid::HidDevice*, wchar_t* buffer, std::size_t) override { return (buffer[0] = 0); }
-    void close(hid::HidDevice*) override {}
-    std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t, std::uint16_t) override { return {}; }
 
 private:
     mutable std::mutex m_mutex;

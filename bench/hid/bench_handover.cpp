@@ -3,8 +3,9 @@
 //   ./build/bench/hid/bench_handover
 // Prints the median and the 90th percentile; the hand-over must stay well below
 // the 100 ms read time-out, and below 200 µs for one report to be cheap.
+#include "SingleDeviceBackend.h"
+#include "common/ReportLength.h"
 #include "hid/HandOver.h"
-#include "hid/HidBackend.h"
 #include "hid/TEasyHID.h"
 
 #include <QCoreApplication>
@@ -35,15 +36,9 @@ Summary summarise(std::vector<double> microseconds)
 
 // A device that always has the next report ready, so the reader's pace is set by
 // the hand-overs alone.
-class EndlessReports final : public hid::HidBackend {
+class EndlessReports final : public SingleDeviceBackend {
 public:
     explicit EndlessReports(int reports) : m_remaining(reports) {}
-    int init() override { return 0; }
-    int exit() override { return 0; }
-    hid::HidDevice* open(std::uint16_t, std::uint16_t) override
-    {
-        return reinterpret_cast<hid::HidDevice*>(this);
-    }
     int readTimeout(hid::HidDevice*, unsigned char* data, std::size_t length, int milliseconds) override
     {
         std::lock_guard lock(m_mutex);
@@ -56,14 +51,6 @@ public:
         std::memset(data, 'C', length);
         return static_cast<int>(length);
     }
-    int write(hid::HidDevice*, const unsigned char*, std::size_t length) override
-    {
-        return static_cast<int>(length);
-    }
-    int manufacturerString(hid::HidDevice*, wchar_t* buffer, std::size_t) override { return (buffer[0] = 0); }
-    int productString(hid::HidDevice*, wchar_t* buffer, std::size_t) override { return (buffer[0] = 0); }
-    void close(hid::HidDevice*) override {}
-    std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t, std::uint16_t) override { return {}; }
 
     std::vector<Clock::time_point> stamps() const
     {
@@ -84,13 +71,13 @@ class BenchHandOver : public QObject {
 
 private slots:
     // One data notification, as the reader hands a report over: the main thread
-    // copies the 64 bytes, the reader goes on.
+    // copies the report, the reader goes on.
     void dataHandOverRoundTrip()
     {
         constexpr int kRounds = 5000;
         hid::HandOver handOver;
-        unsigned char readBuffer[64] = {};
-        unsigned char received[64] = {};
+        unsigned char readBuffer[usb::kReportLength] = {};
+        unsigned char received[usb::kReportLength] = {};
         std::vector<double> microseconds;
         microseconds.reserve(kRounds);
         QEventLoop loop;
