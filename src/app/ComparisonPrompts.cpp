@@ -1,5 +1,7 @@
 #include "ComparisonPrompts.h"
 
+#include "ConfigFilePrompts.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -7,8 +9,7 @@
 
 QString DialogComparisonPrompts::compareFileName(const QString& folder)
 {
-    return QFileDialog::getOpenFileName(m_parent, tr("Datei vergleichen"), folder,
-                                        tr("Konfigurationsdatei") + QStringLiteral(" (*.vek)"));
+    return QFileDialog::getOpenFileName(m_parent, tr("Datei vergleichen"), folder, DialogPrompts::filter());
 }
 
 void DialogComparisonPrompts::message(const QString& text)

@@ -32,8 +32,9 @@ public:
     void warning(const QString& text) override;
     void error(const QString& text) override;
 
-private:
+    // The file dialogs' filter for configuration files.
     static QString filter();
 
+private:
     QWidget* m_parent;
 };
