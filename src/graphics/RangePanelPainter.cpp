@@ -4,7 +4,9 @@
 #include "RangePanelLayout.h"
 
 #include <QPainter>
+#include <QPolygon>
 #include <cmath>
+#include <variant>
 
 namespace graphics {
 
@@ -42,6 +44,34 @@ QImage renderRangePanel(QSize size, qreal devicePixelRatio, Panel panel, const R
     QImage picture;
     renderRangePanel(picture, size, devicePixelRatio, panel, scene, marks, font);
     return picture;
+}
+
+void drawLiveNeedles(QImage& picture, QSize size, Panel panel, const LiveMarks& marks, const QFont& font)
+{
+    if (picture.isNull())
+        return;
+    QPainter painter(&picture);
+    painter.setFont(font);
+    paintItems(painter, liveNeedleItems(panel, PanelGeometry::forSize(size), marks, painter.fontMetrics()));
+}
+
+QRect liveNeedleArea(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
+                     const QFont& font)
+{
+    // Outlines reach a pixel past their corners, glyphs a little past their
+    // boxes, and a fractional pixel ratio rounds either way.
+    constexpr int Room = 3;
+    const QFontMetrics fm(font, &picture);
+    QRect area;
+    for (const DrawItem& item : liveNeedleItems(panel, PanelGeometry::forSize(size), marks, fm)) {
+        if (const auto* triangle = std::get_if<TriangleItem>(&item)) {
+            const QPolygon corners(QList<QPoint>(triangle->corners.begin(), triangle->corners.end()));
+            area |= corners.boundingRect();
+        } else if (const auto* text = std::get_if<TextItem>(&item)) {
+            area |= text->box.united(fm.boundingRect(text->box, Qt::AlignLeft | Qt::AlignTop, text->text));
+        }
+    }
+    return area.adjusted(-Room, -Room, Room, Room);
 }
 
 } // namespace graphics

@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "LivePolling.h"
 #include "LogView.h"
+#include "PaintedRegion.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +56,20 @@ bool readingShown(const AppFixture& f)
     return f.find<QLabel>("TempLabel")->text().endsWith(QStringLiteral(" °C"));
 }
 
+// Counts the layout requests a widget receives.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestLivePolling : public QObject {
@@ -94,6 +110,34 @@ private slots:
         QVERIFY(!f.form->polling().livePolling());
         QVERIFY(!f.form->polling().getTimer().isActive());
         QVERIFY(f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
+    }
+
+    // New readings on the "Live" page lay nothing out again and paint only the
+    // labels that show them.
+    void readingsRepaintOnlyTheirLabels()
+    {
+        AppFixture f;
+        auto* page = f.find<QWidget>("TabSheet7");
+        f.find<QTabWidget>("PageControl1")->setCurrentWidget(page);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(f.waitConnected());
+        QVERIFY(f.pollUntil([&] { return readingShown(f); }));
+        QCoreApplication::processEvents();
+
+        QRegion labels;
+        for (const char* name : {"TempLabel", "OhmLabel", "LFLabelUnKomp", "LFLabelKomp", "Label43"}) {
+            const auto* label = f.find<QLabel>(name);
+            labels += QRect(label->mapTo(page, QPoint(0, 0)), label->size());
+        }
+        PaintedRegion painted(page);
+        LayoutRequests layouts(page);
+        const QString before = f.find<QLabel>("OhmLabel")->text();
+        QVERIFY(f.pollUntil([&] { return f.find<QLabel>("OhmLabel")->text() != before; }));
+        QTRY_VERIFY(painted.paints > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(layouts.count, 0);
+        QVERIFY((painted.region - labels).isEmpty());
     }
 
     void mismatchStopsPollingAndOffersToRead()
