@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -46,12 +48,12 @@ struct IdleResult {
 
 namespace idlerun {
 
+// Runs the event loop as the program would, asleep while nothing happens.
 inline void runFor(double ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 inline IdleResult run(const IdleSetup& setup)
@@ -115,15 +117,12 @@ inline IdleResult run(const IdleSetup& setup)
         // Connected and the first readings shown: from the next one on, the run counts.
         QElapsedTimer waiting;
         waiting.start();
-        while (readings < 2 && waiting.elapsed() < 15000)
-            runFor(50);
-        if (readings < 2) {
+        while (readings < 3 && waiting.elapsed() < 15000)
+            runFor(20);
+        if (readings < 3) {
             result.failure = QStringLiteral("no readings came");
             return result;
         }
-        const qint64 readingsBefore = readings;
-        while (readings == readingsBefore && waiting.elapsed() < 15000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         runFor(100); // the reading's paint
         const qint64 firstReadings = readings;
         const qint64 firstPaints = chart ? chart->paintCount() : 0;

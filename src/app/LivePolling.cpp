@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTextDocument>
 
 namespace {
 
@@ -111,8 +112,15 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
     // The detail memo is rewritten as a whole: one insertion instead of a dozen.
     QStringList details;
     const auto showDetails = qScopeGuard([this, &details] {
-        if (m_widgets.details)
+        if (!m_widgets.details)
+            return;
+        // A memo nobody sees takes the text into its document alone: the edit's
+        // own bookkeeping (cursor, scrolling, laying out what would show) is
+        // most of the cost, and the memo shows the same text once it is shown.
+        if (m_widgets.details->isVisible())
             m_widgets.details->setPlainText(details.join(QLatin1Char('\n')));
+        else
+            m_widgets.details->document()->setPlainText(details.join(QLatin1Char('\n')));
     });
     auto detail = [&details](const QString& line) { details << line; };
 

@@ -38,10 +38,12 @@ void fillOutputSwatch(QWidget* swatch, int output)
 
 RangePanels::RangePanels(const config::Settings& settings, const config::EditingRules& rules,
                          QWidget* conductivityPanel, QWidget* temperaturePanel, QObject* parent)
-    : QObject(parent), m_settings(settings),
-      m_rules(rules), m_pictures{PanelPicture{conductivityPanel, graphics::Panel::Conductivity, {}},
-                                 PanelPicture{temperaturePanel, graphics::Panel::Temperature, {}}}
+    : QObject(parent), m_settings(settings), m_rules(rules)
 {
+    m_pictures[0].widget = conductivityPanel;
+    m_pictures[0].panel = graphics::Panel::Conductivity;
+    m_pictures[1].widget = temperaturePanel;
+    m_pictures[1].panel = graphics::Panel::Temperature;
     for (PanelPicture& picture : m_pictures) {
         if (!picture.widget)
             continue;
@@ -95,8 +97,7 @@ void RangePanels::repaintNeedles()
         if (picture.shownMarks)
             widget->update(picture.shownArea);
         if (m_marks)
-            widget->update(graphics::liveNeedleArea(picture.shown, widget->size(), picture.panel, *m_marks,
-                                                    widget->font()));
+            widget->update(nextArea(picture));
     }
 }
 
@@ -128,7 +129,8 @@ void RangePanels::bringUpToDate(PanelPicture& picture)
                                    widget->font());
         picture.shown = picture.base;
         picture.shownMarks.reset();
-        picture.shownArea = QRect();
+        picture.shownArea = QRegion();
+        picture.nextMarks.reset();
         picture.current = true;
     }
     if (picture.shownMarks == m_marks)
@@ -136,16 +138,27 @@ void RangePanels::bringUpToDate(PanelPicture& picture)
     if (picture.shownMarks) {
         // Puts back the picture under the old needle.
         QPainter painter(&picture.shown);
-        painter.setClipRect(picture.shownArea);
-        painter.drawImage(QPoint(0, 0), picture.base);
+        for (const QRect& rect : picture.shownArea) {
+            painter.setClipRect(rect);
+            painter.drawImage(QPoint(0, 0), picture.base);
+        }
     }
     picture.shownMarks = m_marks;
-    picture.shownArea = QRect();
+    picture.shownArea = QRegion();
     if (m_marks) {
         graphics::drawLiveNeedles(picture.shown, size, picture.panel, *m_marks, widget->font());
-        picture.shownArea =
-            graphics::liveNeedleArea(picture.shown, size, picture.panel, *m_marks, widget->font());
+        picture.shownArea = nextArea(picture);
     }
+}
+
+QRegion RangePanels::nextArea(PanelPicture& picture) const
+{
+    if (!picture.nextMarks || *picture.nextMarks != *m_marks) {
+        picture.nextMarks = m_marks;
+        picture.nextArea = graphics::liveNeedleArea(picture.shown, picture.widget->size(), picture.panel,
+                                                    *m_marks, picture.widget->font());
+    }
+    return picture.nextArea;
 }
 
 void RangePanels::Panel_LFPaint(PanelPicture& picture, const QRegion& region)

@@ -48,12 +48,15 @@ protected:
 private:
     struct PanelPicture {
         QPointer<QWidget> widget;
-        graphics::Panel panel;
+        graphics::Panel panel = graphics::Panel::Conductivity;
         QImage base;          // the scene without needles
         QImage shown;         // `base` with `shownMarks` drawn over it
         bool current = false; // `base` shows the present scene
         std::optional<graphics::LiveMarks> shownMarks;
-        QRect shownArea; // where `shownMarks` lie in `shown`
+        QRegion shownArea; // where `shownMarks` lie in `shown`
+        // The marks asked for last and where they will lie, worked out once.
+        std::optional<graphics::LiveMarks> nextMarks;
+        QRegion nextArea;
     };
 
     void Panel_LFPaint(PanelPicture& picture, const QRegion& region);
@@ -61,6 +64,8 @@ private:
     void invalidate();
     // Asks for a repaint of where the needles are drawn now and where they will be.
     void repaintNeedles();
+    // Where the present marks lie on this panel (there are marks).
+    QRegion nextArea(PanelPicture& picture) const;
 
     const config::Settings& m_settings;
     const config::EditingRules& m_rules;

@@ -55,23 +55,24 @@ void drawLiveNeedles(QImage& picture, QSize size, Panel panel, const LiveMarks& 
     paintItems(painter, liveNeedleItems(panel, PanelGeometry::forSize(size), marks, painter.fontMetrics()));
 }
 
-QRect liveNeedleArea(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
-                     const QFont& font)
+QRegion liveNeedleArea(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
+                       const QFont& font)
 {
     // Outlines reach a pixel past their corners, glyphs a little past their
-    // boxes, and a fractional pixel ratio rounds either way.
+    // boxes (italic, kerning), and a fractional pixel ratio rounds either way.
     constexpr int Room = 3;
     const QFontMetrics fm(font, &picture);
-    QRect area;
+    const int overhang = Room + fm.height() / 4;
+    QRegion area;
     for (const DrawItem& item : liveNeedleItems(panel, PanelGeometry::forSize(size), marks, fm)) {
         if (const auto* triangle = std::get_if<TriangleItem>(&item)) {
             const QPolygon corners(QList<QPoint>(triangle->corners.begin(), triangle->corners.end()));
-            area |= corners.boundingRect();
+            area += corners.boundingRect().adjusted(-Room, -Room, Room, Room);
         } else if (const auto* text = std::get_if<TextItem>(&item)) {
-            area |= text->box.united(fm.boundingRect(text->box, Qt::AlignLeft | Qt::AlignTop, text->text));
+            area += text->box.adjusted(-overhang, -Room, overhang, Room);
         }
     }
-    return area.adjusted(-Room, -Room, Room, Room);
+    return area;
 }
 
 } // namespace graphics

@@ -4,7 +4,7 @@
 
 #include <QFont>
 #include <QImage>
-#include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <optional>
 
@@ -33,7 +33,7 @@ void drawLiveNeedles(QImage& picture, QSize size, Panel panel, const LiveMarks& 
 // Every pixel the needle and its texts may touch, in logical pixels, with room
 // for outlines and glyphs that reach beyond their boxes. Texts are measured as
 // drawn on `picture`.
-QRect liveNeedleArea(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
-                     const QFont& font);
+QRegion liveNeedleArea(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
+                       const QFont& font);
 
 } // namespace graphics
