@@ -310,7 +310,8 @@ private slots:
         TrendWindow* window = f.openTrendWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         TrendChart& chart = window->chart();
-        QVERIFY(f.tick(2));
+        window->findChild<QComboBox*>(QStringLiteral("CB_Zeitraum"))->setCurrentIndex(0); // 1 min
+        QVERIFY(f.tick(4));
         QCoreApplication::processEvents();
 
         PaintedRegion painted(&chart);
@@ -321,11 +322,14 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(painted.paints, 3);
 
+        // Over the newest readings, at the right end of the span.
         painted.reset();
-        QTest::mouseMove(&chart, chart.rect().center());
+        QTest::mouseMove(&chart, QPoint(chart.width() - 60, chart.height() / 2));
+        QVERIFY(chart.pointerTime());
         QTRY_VERIFY(painted.paints > 0);
         QVERIFY2(painted.area() < qint64(chart.width()) * chart.height() / 3,
                  qPrintable(QStringLiteral("painted %1 pixels").arg(painted.area())));
+        QTest::mouseMove(&chart, QPoint(2, 2));
     }
 
     void trendWindowFollowsTheReadingsAndHolds()
