@@ -18,9 +18,12 @@ packages=(
 # Used when present: pdftotext lets the report tests read back the PDF they print;
 # the package check validates the desktop entry, the AppStream metainfo and the
 # MIME type with the others. dpkg-dev above gives the package its dependencies.
+# The benchmarks run on a virtual screen with openbox as its window manager and
+# count instructions with valgrind.
 optional_packages=(
   poppler-utils
   desktop-file-utils appstream shared-mime-info
+  openbox valgrind
 )
 # scripts/fuzz.sh: clang 14 with libFuzzer, ASan and UBSan, and the symbolizer
 # for readable crash reports.

@@ -58,9 +58,10 @@ public:
 
     using Environment = TForm1Environment;
 
-    // Runs the start-up of the window (FormCreate), then creates the transfer
-    // dialog, the mismatch warning and the log window, in that order. The backend
-    // (and the environment's timers) must outlive the window.
+    // Runs the start-up of the window (FormCreate), then readies the transfer
+    // dialog, the mismatch warning and the log window, which are built when first
+    // needed: the first window on screen waits for nothing it does not show. The
+    // backend (and the environment's timers) must outlive the window.
     TForm1(hid::HidBackend& hidBackend, TUSBSettings ids = {}, Environment environment = {});
     ~TForm1() override;
 
@@ -77,9 +78,11 @@ public:
     LanguageController& language() { return *m_language; }
     ReportController& reportController() { return *m_report; }
     HelpMenu& helpMenu() { return *m_helpMenu; }
-    TForm2* form2() const { return Form2; }
-    TForm3* form3() const { return Form3; }
-    TForm5* form5() const { return Form5; }
+    // The auxiliary windows, built at their first use once start-up is over;
+    // null before.
+    TForm2* form2();
+    TForm3* form3();
+    TForm5* form5();
     QLabel* statusPanel(int index) const;
     int internMode() const { return InternMode; }
     int languageIndex() const { return LanguageIndex; }
@@ -126,7 +129,7 @@ protected:
 
 private:
     void FormClose();
-    void createAuxiliaryWindows();
+    void prepareAuxiliaryWindows();
     void prepareWidgets();
     void startStartTimer();
     void createConfigFileController();
@@ -171,4 +174,5 @@ private:
     int InternMode = 0;
     int LanguageIndex = 0;
     bool m_usbConnected = false;
+    bool m_started = false; // start-up is over: the auxiliary windows may be built
 };
