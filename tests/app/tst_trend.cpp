@@ -456,12 +456,12 @@ private slots:
         const QByteArray picture = before.readAll();
         before.close();
         QVERIFY(f.tick(2));
-        bool saved = true;
+        bool replaced = true;
         {
             const FileSizeLimit limit(256);
-            saved = window->saveImage(f.path(QStringLiteral("verlauf.png")));
+            replaced = window->saveImage(f.path(QStringLiteral("verlauf.png")));
         }
-        QVERIFY(!saved);
+        QVERIFY(!replaced);
         QCOMPARE(f.prompts->errors.size(), 2);
         QVERIFY(f.prompts->errors[1].contains(QStringLiteral("verlauf.png")));
         QVERIFY(before.open(QIODevice::ReadOnly));

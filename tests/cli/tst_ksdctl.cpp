@@ -110,7 +110,9 @@ private slots:
                            "  [RELAIS1] von: in der Datei „4000“, übernommen: 190",
                            "  [RELAIS1] bis: in der Datei „5000“, übernommen: 200"};
         QTest::newRow("a switch point above the scale, accepted")
-            << startupWith({{"von=4000", "von=6000"}}) << QStringList{"--accept-changes"} << kExampleFrame
+            << startupWith({{"von=4000", "von=6000"}}) << QStringList{"--accept-changes"}
+            << QStringLiteral("42 24 57 03 01 10 05 1E 00 50 C3 00 00 10 50 C3 00 00 50 C3 00 00 00 00 03 00 "
+                              "00 00 00 E8 03 00 00 00 00 D5 F5")
             << QStringList{"  [RELAIS1] von: in der Datei „6000“, übernommen: 5000"};
         // Loaded all the same; the warning goes to stderr, the line stays alone.
         QTest::newRow("another program version")
