@@ -468,7 +468,8 @@ private slots:
             f.form->settings().setText(SettingId::edit_relais_verz_ein2, QStringLiteral("300"));
         else
             f.form->rules().selectRange(-1);
-        f.form->polling().SB_AutogetClick();
+        if (!f.form->polling().livePolling())
+            f.form->polling().SB_AutogetClick();
         QVERIFY(f.form->polling().livePolling());
         const protocol::ConfigFields stored = transmitterConfiguration(f);
         const qsizetype sentBefore = traffic::traced(trace, QStringLiteral("->")).size();
