@@ -8,8 +8,11 @@
 #include "config/IniDocument.h"
 #include "config/Settings.h"
 #include "config/SettingsEvents.h"
+#include "protocol/SettingsFrame.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace fuzzing {
 
@@ -38,6 +41,37 @@ QStringList storedSettings(const config::Settings& settings)
     return encoded(config::fileValuesFrom(settings, QString()));
 }
 
+// "Öffnen": the bytes as a file, read and applied by the same steps.
+QString openAndWrite(const QByteArray& bytes, Window& opened)
+{
+    static const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("fuzz.vek"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return QStringLiteral("cannot write the input file: ") + file.errorString();
+    file.close();
+    const config::LoadedConfigFile loaded = config::loadConfigFile(path, ProgramVersion());
+    if (!loaded.ok())
+        return {};
+    const config::AppliedConfigFile applied =
+        config::applyConfigFile(loaded, opened.settings, opened.rules, opened.events);
+    if (QString problem = outsideDomain(opened.settings); !problem.isEmpty())
+        return QStringLiteral("opened: ") + problem;
+    if (!applied.changeLines.isEmpty() && applied.report.isEmpty())
+        return QStringLiteral("changes without a message");
+
+    // "Schreiben": what the frame builder lets out must be a frame the
+    // transmitter can keep, every byte of it.
+    const protocol::ConfigFrameResult frame = protocol::BuildConfigFrame(opened.settings, opened.rules, {});
+    if (frame.ok()) {
+        if (QString problem = frameOutsideDomain(frame.sendBuffer); !problem.isEmpty())
+            return QStringLiteral("frame: ") + problem;
+    } else if (frame.error.isEmpty() || !frame.sendBuffer.isEmpty()) {
+        return QStringLiteral("a refused frame without a reason, or with bytes");
+    }
+    return {};
+}
+
 } // namespace
 
 QString configFile(const std::uint8_t* data, std::size_t size)
@@ -49,12 +83,8 @@ QString configFile(const std::uint8_t* data, std::size_t size)
         return {};
 
     Window opened;
-    const config::FileValues read = config::readFileValues(document);
-    if (read[config::FileKey::Type].toString() == config::deviceTypeName()) {
-        config::applyConfigFile(read, opened.settings, opened.rules, opened.events);
-        if (QString problem = outsideDomain(opened.settings); !problem.isEmpty())
-            return QStringLiteral("opened: ") + problem;
-    }
+    if (QString problem = openAndWrite(bytes, opened); !problem.isEmpty())
+        return problem;
 
     // "Speichern" into the same file.
     const config::FileValues written = config::fileValuesFrom(opened.settings, ProgramVersion());

@@ -1,5 +1,10 @@
 #include "SettingsDomain.h"
 
+#include "config/RangeTable.h"
+#include "protocol/ConfigFrame.h"
+#include "protocol/Crc16.h"
+#include "protocol/SettingsFrame.h"
+
 #include <QMap>
 #include <cmath>
 
@@ -54,6 +59,73 @@ QString outsideDomain(const config::Settings& settings)
             break;
         }
     }
+    return {};
+}
+
+QString frameOutsideDomain(const QByteArray& sendBuffer)
+{
+    using namespace protocol;
+    if (sendBuffer.size() != kReportSize + 1 || sendBuffer.at(0) != 0)
+        return QStringLiteral("not a report number and %1 report bytes").arg(kReportSize);
+    TUsbReport request;
+    for (int i = 0; i < kReportSize; ++i)
+        request[i] = static_cast<quint8>(sendBuffer.at(i + 1));
+    auto byteProblem = [&request](int position, const char* what) {
+        return QStringLiteral("byte %1 = 0x%2: %3")
+            .arg(position)
+            .arg(request[position], 2, 16, QLatin1Char('0'))
+            .arg(QLatin1String(what));
+    };
+    const quint8 header[] = {0x42, 0x24, 0x57, 0x03, 0x01};
+    for (int i = 0; i < int(sizeof header); ++i)
+        if (request[i] != header[i])
+            return byteProblem(i, "not the write request's header");
+
+    const ConfigFields f = decodeConfigWrite(request);
+    constexpr int general = kWriteDataOffset;
+    const quint8 knownGeneral = gflag::Resistance | gflag::CellConstant01 | gflag::CellConstant001 |
+                                gflag::LinearCompensation | gflag::Reference25;
+    if ((f.generalFlags & ~knownGeneral) != 0)
+        return byteProblem(general, "unknown general flag bits");
+    if ((f.generalFlags & gflag::CellConstant01) && (f.generalFlags & gflag::CellConstant001))
+        return byteProblem(general, "two cell constants");
+    if (!config::isValidRangeIndex(f.rangeIndex))
+        return byteProblem(general + 1, "no such range");
+    if (f.tkLin10 > 60)
+        return byteProblem(general + 2, "compensation above 6.0");
+    const int trim = static_cast<qint8>(f.zkTrim10);
+    if (trim < -120 || trim > 120)
+        return byteProblem(general + 3, "cell-constant trim outside -12.0..12.0");
+    const config::RangeRow& range = config::rangeRow(f.rangeIndex);
+    const int cell = (f.generalFlags & gflag::CellConstant001)  ? 100
+                     : (f.generalFlags & gflag::CellConstant01) ? 10
+                                                                : 1;
+    if (static_cast<qint32>(f.fullScaleDevice) != ValueToDevice(range.fullScale, range.nanoFactor, cell))
+        return byteProblem(general + 4, "not the range's full scale");
+    const quint8 knownOutput = oflag::SourceTemperature | oflag::Pulses | oflag::Inverted | oflag::Pulse1kHz;
+    const int outputStart[2] = {13, 24};
+    for (int output = 0; output < 2; ++output) {
+        const ConfigFields::Output& out = f.out[output];
+        const int at = outputStart[output];
+        if ((out.flags & ~knownOutput) != 0)
+            return byteProblem(at, "unknown output flag bits");
+        const double top = (out.flags & oflag::SourceTemperature) ? 100.0 : range.fullScale;
+        const qint32 highest = ValueToDevice(top, range.nanoFactor, cell);
+        if (out.lower < 0 || out.lower > highest)
+            return byteProblem(at + 1, "lower switch point outside the scale");
+        if (out.upper < 0 || out.upper > highest)
+            return byteProblem(at + 5, "upper switch point outside the scale");
+        if (out.delayOn > config::MaxDelaySeconds)
+            return byteProblem(at + 9, "switch-on delay above 250 s");
+        if (out.delayOff > config::MaxDelaySeconds)
+            return byteProblem(at + 10, "switch-off delay above 250 s");
+    }
+    const quint16 crc = Crc16(request.data() + 3, 32);
+    if (request[35] != (crc & 0xFF) || request[36] != (crc >> 8))
+        return byteProblem(35, "not the CRC of bytes 3..34");
+    for (int i = 37; i < kReportSize; ++i)
+        if (request[i] != 0)
+            return byteProblem(i, "not 0 after the CRC");
     return {};
 }
 

@@ -103,8 +103,16 @@ bool ConfigFileController::openConfigFile(const QString& name)
         m_prompts->warning(file.versionWarning);
     if (m_modifiedPanel)
         m_modifiedPanel->clear();
-    config::applyConfigFile(file.values, m_settings, m_rules, m_events);
+    const config::AppliedConfigFile applied = config::applyConfigFile(file, m_settings, m_rules, m_events);
     emit configurationStored();
+    if (!applied.changeLines.isEmpty()) {
+        if (m_log) {
+            m_log(QStringLiteral("Nicht wie in der Datei übernommen: ") + QDir::toNativeSeparators(name));
+            for (const QString& line : applied.changeLines)
+                m_log(line);
+        }
+        m_prompts->warning(applied.report);
+    }
     return true;
 }
 

@@ -35,6 +35,8 @@ public:
     ~ConfigFileController() override;
 
     void setPrompts(std::unique_ptr<ConfigFilePrompts> prompts);
+    // Where the settings a file did not give as written are logged.
+    void setLog(std::function<void(const QString&)> log) { m_log = std::move(log); }
     // Asked before another file replaces the window's configuration; false keeps it.
     void setMayReplaceConfiguration(std::function<bool()> mayReplace)
     {
@@ -49,8 +51,8 @@ public:
     void save();   // writes to the remembered file; nothing without one
     bool saveAs(); // asks for a name, then saves under it; false when cancelled or failed
 
-    // Saves under `name` with ".vek" appended unless its extension is exactly
-    // ".vek". A failed save shows why and changes nothing, on disk or in the window.
+    // Saves under `name` with ".vek" appended unless its extension is ".vek" in
+    // any letter case. A failed save shows why and changes nothing, on disk or in the window.
     bool SaveConfigFile(const QString& name);
 
     // Opens a file as "Öffnen" does once a name is chosen. A file that cannot be
@@ -90,4 +92,5 @@ private:
     std::unique_ptr<ConfigFilePrompts> m_prompts;
     QString m_fileName;
     std::function<bool()> m_mayReplace;
+    std::function<void(const QString&)> m_log;
 };

@@ -2,8 +2,9 @@
 
 #include "common/NumberFormat.h"
 
-#include <QFileDevice>
+#include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <cstdlib>
 
 #if defined(Q_OS_WIN)
@@ -18,20 +19,22 @@ const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 
 // Hands what the system still holds of a file to the disk, so that a line
 // counts as written only once it is there, and a removed stick shows at once.
-bool syncToDisk(QIODevice& device)
+// Empty on success, else why not.
+QString syncToDisk(QIODevice& device)
 {
     auto* file = qobject_cast<QFileDevice*>(&device);
     if (!file)
-        return true;
+        return {};
     if (!file->flush())
-        return false;
+        return file->errorString();
 #if defined(Q_OS_WIN)
-    return _commit(file->handle()) == 0;
+    if (_commit(file->handle()) != 0)
+        return qt_error_string(errno);
 #elif defined(Q_OS_UNIX)
-    return ::fsync(file->handle()) == 0;
-#else
-    return true;
+    if (::fsync(file->handle()) != 0)
+        return qt_error_string(errno);
 #endif
+    return {};
 }
 
 // A translated column name must not split the header into more columns.
@@ -68,6 +71,17 @@ bool MeasurementRecorder::start(std::unique_ptr<QIODevice> device, const QString
     return true;
 }
 
+std::unique_ptr<QIODevice> MeasurementRecorder::openFile(const QString& fileName, QString* error)
+{
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        if (error)
+            *error = file->errorString();
+        return nullptr;
+    }
+    return file;
+}
+
 void MeasurementRecorder::stop()
 {
     if (!m_device)
@@ -102,9 +116,13 @@ bool MeasurementRecorder::write(const QString& text)
             break;
         written += taken;
     }
-    if (written == bytes.size() && syncToDisk(*m_device))
-        return true;
-    m_error = m_device->errorString();
+    if (written == bytes.size()) {
+        m_error = syncToDisk(*m_device);
+        if (m_error.isEmpty())
+            return true;
+    } else {
+        m_error = m_device->errorString();
+    }
     // A line written in part is taken back where the file allows it, so the
     // file ends with the last whole line.
     if (auto* file = qobject_cast<QFileDevice*>(m_device.get()); file && written != 0)

@@ -24,6 +24,11 @@ public:
     // the byte-order mark and the header. False, with errorText(), when they
     // cannot be written; nothing is recorded then.
     bool start(std::unique_ptr<QIODevice> device, const QString& fileName);
+    // Opens `fileName` as a recording's file, replacing what it held: unbuffered,
+    // so that each line goes to the system as it is written and a failure shows
+    // with the line that caused it. Nothing, with the system's reason in
+    // `error`, when it cannot be opened.
+    static std::unique_ptr<QIODevice> openFile(const QString& fileName, QString* error);
     // Ends the recording and closes the device; the lines stay as written.
     void stop();
 

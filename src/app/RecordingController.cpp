@@ -39,13 +39,12 @@ void RecordingController::BtnAufzeichnenClick()
 
 bool RecordingController::startRecording(const QString& fileName)
 {
-    auto file = std::make_unique<QFile>(fileName);
-    const bool existed = file->exists();
-    // Unbuffered: each line goes to the system as it is written, so a failure
-    // shows with the line that caused it.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    const bool existed = QFile::exists(fileName);
+    QString reason;
+    std::unique_ptr<QIODevice> file = MeasurementRecorder::openFile(fileName, &reason);
+    if (!file) {
         m_prompts->error(tr("Die Aufzeichnung kann nicht beginnen: „%1“ kann nicht geschrieben werden.\n%2")
-                             .arg(QDir::toNativeSeparators(fileName), file->errorString()));
+                             .arg(QDir::toNativeSeparators(fileName), reason));
         return false;
     }
     m_folder = QFileInfo(fileName).absolutePath();

@@ -2,9 +2,11 @@
 
 #include "LivePolling.h"
 #include "TForm1.h"
+#include "common/WholeFile.h"
 #include "hid/TEasyHID.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QPixmap>
 #include <QTimer>
@@ -19,7 +21,10 @@ constexpr int SettleMs = 300;
 void save(TForm1& window, const QString& file)
 {
     const QPixmap picture = window.grab();
-    if (!picture.save(file, "PNG")) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG") ||
+        !wholefile::write(file, png).isEmpty()) {
         std::fprintf(stderr, "%s\n",
                      qPrintable(QCoreApplication::translate("Screenshot", "Das Bild konnte nicht nach %1 "
                                                                           "geschrieben werden.")

@@ -55,6 +55,7 @@ void TForm1::createConfigFileController()
         ConfigFileController::Widgets{m_statusPanels[0], m_statusPanels[1], ui->Speichern1},
         std::make_unique<DialogPrompts>(this));
     m_configFile->acceptDrops(this);
+    m_configFile->setLog([this](const QString& line) { m_log.append(line); });
 }
 
 void TForm1::createStatusPanels()

@@ -3,12 +3,13 @@
 #include "LivePolling.h"
 #include "ReadingHistory.h"
 #include "TrendChart.h"
+#include "common/WholeFile.h"
 #include "ui_TrendWindow.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 TrendWindow::TrendWindow(ReadingHistory& history, SettingsSource settings, timing::TimerSource& timers,
@@ -130,13 +131,18 @@ void TrendWindow::BtnBildSpeichernClick()
 bool TrendWindow::saveImage(const QString& fileName)
 {
     m_folder = QFileInfo(fileName).absolutePath();
-    QSaveFile file(fileName);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && ui->ChartVerlauf->picture().save(&file, "PNG") && file.commit();
-    if (!saved)
+    // Encoded in memory first, so that the file is written whole or not at all.
+    QByteArray png;
+    QBuffer buffer(&png);
+    QString reason;
+    if (!buffer.open(QIODevice::WriteOnly) || !ui->ChartVerlauf->picture().save(&buffer, "PNG"))
+        reason = tr("Das Bild konnte nicht erzeugt werden.");
+    else
+        reason = wholefile::write(fileName, png);
+    if (!reason.isEmpty())
         m_prompts->error(tr("Das Bild kann nicht in „%1“ gespeichert werden.\n%2")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    return saved;
+                             .arg(QDir::toNativeSeparators(fileName), reason));
+    return reason.isEmpty();
 }
 
 void TrendWindow::changeEvent(QEvent* event)

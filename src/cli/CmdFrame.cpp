@@ -9,7 +9,8 @@ namespace cli {
 Status runFrame(CommandContext& context)
 {
     protocol::ConfigFrameResult frame;
-    Status status = writeRequestOfFile(context.invocation.arguments.first(), context.console, &frame);
+    Status status = writeRequestOfFile(context.invocation.arguments.first(), context.console,
+                                       context.invocation.acceptChanges, &frame);
     if (!status.ok())
         return status;
     // Report bytes 0..36: the send buffer without its report number.

@@ -39,7 +39,8 @@ QStringList differences(const protocol::ConfigFields& written, const protocol::C
 Status runWrite(CommandContext& context)
 {
     protocol::ConfigFrameResult frame;
-    Status status = writeRequestOfFile(context.invocation.arguments.first(), context.console, &frame);
+    Status status = writeRequestOfFile(context.invocation.arguments.first(), context.console,
+                                       context.invocation.acceptChanges, &frame);
     if (!status.ok())
         return status;
 

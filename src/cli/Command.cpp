@@ -13,7 +13,7 @@ const std::vector<Command>& commands()
          QT_TRANSLATE_NOOP("ksdctl",
                            "Gibt die Schreibanfrage aus, die das Fenster nach dem Öffnen der Datei senden "
                            "würde (Bytes 0 bis 36 in Hex)."),
-         {},
+         {QStringLiteral("accept-changes")},
          1,
          1,
          runFrame},
@@ -31,7 +31,7 @@ const std::vector<Command>& commands()
          QT_TRANSLATE_NOOP("ksdctl",
                            "Schreibt die Konfiguration der Datei, wartet auf die Bestätigung, liest sie "
                            "zurück und vergleicht jede Einstellung."),
-         {},
+         {QStringLiteral("accept-changes")},
          1,
          1,
          runWrite},

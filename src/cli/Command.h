@@ -24,10 +24,11 @@ struct Invocation {
     sim::SimulationOptions simulation;
     TUSBSettings usb;
     int timeoutMs = 3000;
-    QString outputFile;       // read -o
-    std::optional<int> count; // live --count; endless without
-    bool csv = false;         // live --csv
-    int intervalMs = 1000;    // live --interval
+    QString outputFile;         // read -o
+    std::optional<int> count;   // live --count; endless without
+    bool csv = false;           // live --csv
+    int intervalMs = 1000;      // live --interval
+    bool acceptChanges = false; // frame, write --accept-changes
 };
 
 // What a command works with: the command line, the console and, on demand,

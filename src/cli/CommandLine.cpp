@@ -15,7 +15,7 @@ struct OptionDefinition {
     QStringList names;
     const char* valueName;   // translatable; nullptr for a switch
     const char* description; // translatable
-    const char* command;     // the only command that takes it; nullptr for every command
+    const char* commands;    // the only commands that take it, separated by blanks; nullptr for every command
     bool hidden;
 };
 
@@ -64,6 +64,14 @@ const std::vector<OptionDefinition>& optionDefinitions()
          QT_TRANSLATE_NOOP("ksdctl", "Datei"),
          QT_TRANSLATE_NOOP("ksdctl", "Die Konfiguration als .vek-Datei speichern statt sie zu zeigen."),
          "read",
+         false},
+        {{QStringLiteral("accept-changes")},
+         nullptr,
+         QT_TRANSLATE_NOOP("ksdctl",
+                           "Die Datei auch verwenden, wenn Einstellungen nicht so übernommen werden, "
+                           "wie sie in ihr stehen (fehlend, unlesbar, angepasst, doppelt); die Liste "
+                           "kommt trotzdem auf die Standardfehlerausgabe."),
+         "frame write",
          false},
         {{QStringLiteral("count")},
          QT_TRANSLATE_NOOP("ksdctl", "N"),
@@ -119,6 +127,13 @@ QStringList wrapped(const QString& lead, const QString& text)
 QString translated(const char* text)
 {
     return QCoreApplication::translate("ksdctl", text);
+}
+
+// Whether the option belongs to the command named `name` only.
+bool onlyFor(const OptionDefinition& definition, const QString& name)
+{
+    return definition.commands &&
+           QString::fromLatin1(definition.commands).split(QLatin1Char(' ')).contains(name);
 }
 
 QString optionName(const OptionDefinition& definition)
@@ -242,10 +257,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return result;
     }
     for (const OptionDefinition& definition : optionDefinitions())
-        if (definition.command && parser.isSet(optionName(definition)) &&
-            command->name != QLatin1String(definition.command)) {
+        if (definition.commands && parser.isSet(optionName(definition)) &&
+            !onlyFor(definition, command->name)) {
             result.status = usage(Texts::tr("Die Option --%1 gilt nur für „%2“.")
-                                      .arg(optionName(definition), QLatin1String(definition.command)));
+                                      .arg(optionName(definition), QString::fromLatin1(definition.commands)
+                                                                       .split(QLatin1Char(' '))
+                                                                       .join(QStringLiteral("“, „"))));
             return result;
         }
 
@@ -283,6 +300,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         inv.intervalMs = *interval;
     }
     inv.csv = parser.isSet(QStringLiteral("csv"));
+    inv.acceptChanges = parser.isSet(QStringLiteral("accept-changes"));
     inv.outputFile = parser.value(QStringLiteral("output"));
 
     inv.simulation.simulate = parser.isSet(QStringLiteral("simulate"));
@@ -308,7 +326,7 @@ QString helpText(const Command* command)
     QStringList lines;
     std::vector<const OptionDefinition*> global;
     for (const OptionDefinition& definition : optionDefinitions())
-        if (!definition.command && !definition.hidden)
+        if (!definition.commands && !definition.hidden)
             global.push_back(&definition);
 
     if (command) {
@@ -316,7 +334,7 @@ QString helpText(const Command* command)
               << wrapped(QString(), translated(command->summary));
         std::vector<const OptionDefinition*> own;
         for (const OptionDefinition& definition : optionDefinitions())
-            if (definition.command && command->name == QLatin1String(definition.command))
+            if (onlyFor(definition, command->name))
                 own.push_back(&definition);
         if (!own.empty())
             lines << QString() << Texts::tr("Optionen des Befehls:") << optionLines(own);
@@ -335,7 +353,7 @@ QString helpText(const Command* command)
 
     std::vector<const OptionDefinition*> own;
     for (const OptionDefinition& definition : optionDefinitions())
-        if (definition.command && !definition.hidden)
+        if (definition.commands && !definition.hidden)
             own.push_back(&definition);
     lines << QString() << Texts::tr("Optionen:") << optionLines(global) << QString()
           << Texts::tr("Optionen einzelner Befehle (ksdctl <Befehl> --help):") << optionLines(own)

@@ -8,7 +8,8 @@
 
 namespace cli {
 
-Status openConfigFile(const QString& path, config::SettingsSession& session, Console& console)
+Status openConfigFile(const QString& path, config::SettingsSession& session, Console& console,
+                      bool acceptChanges)
 {
     const config::LoadedConfigFile file = config::loadConfigFile(path, ProgramVersion());
     if (!file.ok())
@@ -17,8 +18,18 @@ Status openConfigFile(const QString& path, config::SettingsSession& session, Con
         console.error(
             Texts::tr("Warnung: %1")
                 .arg(QString(file.versionWarning).replace(QLatin1Char('\n'), QStringLiteral("\n  "))));
-    config::applyConfigFile(file.values, session.settings, session.rules, session.events);
-    return {};
+    const config::AppliedConfigFile applied =
+        config::applyConfigFile(file, session.settings, session.rules, session.events);
+    if (applied.changeLines.isEmpty())
+        return {};
+    console.error(Texts::tr("Nicht wie in der Datei übernommen:"));
+    for (const QString& line : applied.changeLines)
+        console.error(QStringLiteral("  ") + line);
+    if (acceptChanges)
+        return {};
+    return failure(ExitCode::InvalidFile,
+                   Texts::tr("Die Datei wird nicht verwendet, weil Einstellungen nicht so übernommen "
+                             "würden, wie sie in ihr stehen; --accept-changes verwendet sie trotzdem."));
 }
 
 Status buildWriteRequest(const config::SettingsSession& session, protocol::ConfigFrameResult* frame)
@@ -29,10 +40,11 @@ Status buildWriteRequest(const config::SettingsSession& session, protocol::Confi
     return {};
 }
 
-Status writeRequestOfFile(const QString& path, Console& console, protocol::ConfigFrameResult* frame)
+Status writeRequestOfFile(const QString& path, Console& console, bool acceptChanges,
+                          protocol::ConfigFrameResult* frame)
 {
     config::SettingsSession session;
-    const Status status = openConfigFile(path, session, console);
+    const Status status = openConfigFile(path, session, console, acceptChanges);
     if (!status.ok())
         return status;
     return buildWriteRequest(session, frame);

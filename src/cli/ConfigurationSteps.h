@@ -14,14 +14,18 @@
 namespace cli {
 
 // Opens a ".vek" file into the settings; a file of another program version is
-// loaded all the same after a warning on the console.
-Status openConfigFile(const QString& path, config::SettingsSession& session, Console& console);
+// loaded all the same after a warning on the console. The settings the file did
+// not give as written are listed on the console; unless `acceptChanges`, such a
+// file is then refused as invalid.
+Status openConfigFile(const QString& path, config::SettingsSession& session, Console& console,
+                      bool acceptChanges);
 
 // The configuration write request of the settings.
 Status buildWriteRequest(const config::SettingsSession& session, protocol::ConfigFrameResult* frame);
 
 // The write request the window sends after opening the ".vek" file at `path`.
-Status writeRequestOfFile(const QString& path, Console& console, protocol::ConfigFrameResult* frame);
+Status writeRequestOfFile(const QString& path, Console& console, bool acceptChanges,
+                          protocol::ConfigFrameResult* frame);
 
 // Every setting as the window shows it after reading these configuration values.
 QList<SettingRow> rowsOfConfiguration(const protocol::ConfigFields& fields);

@@ -1,40 +1,18 @@
 #include "LogFile.h"
 
 #include "LineRing.h"
-
-#include <QSaveFile>
+#include "WholeFile.h"
 
 namespace logfile {
 
 QString write(const LineRing& lines, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return file.errorString();
-    constexpr qsizetype flushAt = 256 * 1024;
-    QByteArray chunk;
-    chunk.reserve(flushAt + 4096);
-    auto flush = [&] {
-        const bool ok = file.write(chunk) == chunk.size();
-        chunk.clear();
-        return ok;
-    };
+    QByteArray bytes;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        chunk += lines.view(i).toString().toUtf8();
-        chunk += '\n';
-        if (chunk.size() >= flushAt && !flush())
-            break;
+        bytes += lines.view(i).toString().toUtf8();
+        bytes += '\n';
     }
-    if (file.error() == QFileDevice::NoError)
-        flush();
-    if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return wholefile::write(path, bytes, wholefile::LineEnds::Native);
 }
 
 } // namespace logfile

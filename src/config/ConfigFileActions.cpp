@@ -1,5 +1,7 @@
 #include "ConfigFileActions.h"
 
+#include "FileChanges.h"
+#include "Selections.h"
 #include "SettingsEvents.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,7 @@ QString withVekExtension(const QString& name)
 {
     const QString file = QFileInfo(name).fileName();
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0 && file.mid(dot) == QLatin1String(".vek"))
+    if (dot >= 0 && file.mid(dot).compare(QLatin1String(".vek"), Qt::CaseInsensitive) == 0)
         return name;
     return name + QStringLiteral(".vek");
 }
@@ -79,6 +81,7 @@ LoadedConfigFile loadConfigFile(const QString& path, const QString& programVersi
         return loaded;
     }
     loaded.values = readFileValues(document);
+    loaded.document = document;
     const QString type = loaded.values[FileKey::Type].toString();
     if (type != deviceTypeName()) {
         loaded.problem = LoadProblem::OtherDevice;
@@ -106,6 +109,20 @@ void applyConfigFile(const FileValues& values, Settings& settings, EditingRules&
 {
     applyFileValues(values, settings, rules);
     events.updatePanel(QStringLiteral("ffnen1Click"));
+}
+
+AppliedConfigFile applyConfigFile(const LoadedConfigFile& file, Settings& settings, EditingRules& rules,
+                                  SettingsEvents& events)
+{
+    applyConfigFile(file.values, settings, rules, events);
+    const QList<FileChange> changes = fileChanges(file.document, settings);
+    const QStringList unselected = choicesWithoutSelection(settings);
+    AppliedConfigFile applied;
+    applied.changeLines = fileChangeLines(changes);
+    for (const QString& choice : unselected)
+        applied.changeLines << QCoreApplication::translate("ConfigFile", "%1: nichts ausgewählt").arg(choice);
+    applied.report = fileChangeReport(applied.changeLines);
+    return applied;
 }
 
 } // namespace config

@@ -14,8 +14,9 @@ class EditingRules;
 class Settings;
 class SettingsEvents;
 
-// The name with ".vek" appended unless its extension is exactly ".vek"; so
-// "anlage.VEK" becomes "anlage.VEK.vek".
+// The name with ".vek" appended unless its extension is ".vek" in any letter
+// case: files from Windows and FAT sticks often have upper-case names, and
+// "ANLAGE.VEK" is saved as itself, not as "ANLAGE.VEK.vek".
 QString withVekExtension(const QString& name);
 
 // Why a file could not be read or written, for the user.
@@ -44,6 +45,7 @@ struct LoadedConfigFile {
     QString message;        // why the file was refused; empty when accepted
     QString versionWarning; // the file comes from another program version: said, then loaded all the same
     FileValues values;
+    IniDocument document; // as read, for telling what the settings did not take as written
     bool ok() const { return problem == LoadProblem::None; }
 };
 
@@ -56,5 +58,16 @@ LoadedConfigFile loadConfigFile(const QString& path, const QString& programVersi
 // adjusted by the editing rules.
 void applyConfigFile(const FileValues& values, Settings& settings, EditingRules& rules,
                      SettingsEvents& events);
+
+// Applies an accepted file as above and tells what the settings did not take as
+// the file writes it: one line per change and per choice left without a
+// selection (empty when the file came through as written), and the message
+// for the user.
+struct AppliedConfigFile {
+    QStringList changeLines;
+    QString report;
+};
+AppliedConfigFile applyConfigFile(const LoadedConfigFile& file, Settings& settings, EditingRules& rules,
+                                  SettingsEvents& events);
 
 } // namespace config

@@ -1,8 +1,9 @@
 #include "ConfigFileIo.h"
 
+#include "common/WholeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace config {
 
@@ -40,25 +41,9 @@ FileResult readIniFile(const QString& path, IniDocument* document)
 
 FileResult writeIniFile(const QString& path, const IniDocument& document)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = document.serialize();
-    // Unbuffered, and written until every byte is out: a buffered write that the
-    // system takes only in part (a full disk) would otherwise pass unnoticed at
-    // commit and replace the old file with a truncated one. The write after a
-    // partial one fails and names the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {FileProblem::WriteFailed, file.errorString()};
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return {FileProblem::WriteFailed, reason};
-        }
-        written += n;
-    }
-    if (!file.commit())
-        return {FileProblem::WriteFailed, file.errorString()};
+    const QString reason = wholefile::write(path, document.serialize());
+    if (!reason.isEmpty())
+        return {FileProblem::WriteFailed, reason};
     return {};
 }
 

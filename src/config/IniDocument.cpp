@@ -140,6 +140,19 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
     return std::nullopt;
 }
 
+QStringList IniDocument::values(const QString& section, const QString& key) const
+{
+    QStringList found;
+    for (const Section& s : m_sections) {
+        if (!sameName(s.name, section))
+            continue;
+        for (const Line& line : s.lines)
+            if (!line.key.isEmpty() && sameName(line.key, key))
+                found << line.value;
+    }
+    return found;
+}
+
 void IniDocument::setValue(const QString& section, const QString& key, const QString& value)
 {
     const QString clean = withoutLineBreaks(value).trimmed();

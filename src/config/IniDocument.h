@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace config {
@@ -24,6 +25,9 @@ public:
 
     // The value of the first line of `key` in a section called `section`.
     std::optional<QString> value(const QString& section, const QString& key) const;
+    // The values of every line of `key` in every section called `section`, in
+    // file order; the first is the one value() gives.
+    QStringList values(const QString& section, const QString& key) const;
 
     // Gives an existing key its new value in place; a missing key is added at the
     // end of its section, a missing section at the end of the document. Line

@@ -2,6 +2,7 @@
 
 #include "common/HexDump.h"
 #include "common/NumberFormat.h"
+#include "config/Selections.h"
 #include "protocol/Requests.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,16 @@ ConfigFrameResult configFieldsFromSettings(const config::Settings& s, const conf
 {
     ConfigFrameResult result;
     result.fields = configFieldsOf(s, rules);
+    // An empty list or a group with no button checked would travel as a byte
+    // the window never showed (an empty range list as 0xFF).
+    const QStringList unselected = config::choicesWithoutSelection(s);
+    if (!unselected.isEmpty()) {
+        QStringList lines;
+        for (const QString& choice : unselected)
+            lines << QCoreApplication::translate("SettingsFrame", "%1: nichts ausgewählt.").arg(choice);
+        result.error = lines.join(QLatin1Char('\n'));
+        return result;
+    }
     for (int output = 0; output < 2; ++output) {
         const config::OutputIds& ids = config::outputIds(output);
         if (!delaySeconds(s.text(ids.delayOn), output, true, result.error) ||

@@ -37,9 +37,10 @@ using DelayFlags = std::array<bool, 4>;
 ConfigFields configFieldsOf(const config::Settings& settings, const config::EditingRules& rules,
                             DelayFlags* delayIsByte = nullptr);
 
-// The 30 configuration bytes of the window's settings. A delay that is not a
-// whole number from 0 to 250 is refused with a message naming the output and the
-// field, instead of travelling as its low 8 bits.
+// The 30 configuration bytes of the window's settings. A list or group of
+// buttons with nothing selected, and a delay that is not a whole number from 0
+// to 250, are refused with a message naming them, instead of travelling as a
+// byte the window does not show.
 ConfigFrameResult configFieldsFromSettings(const config::Settings& settings,
                                            const config::EditingRules& rules);
 

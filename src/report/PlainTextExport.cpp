@@ -1,7 +1,8 @@
 #include "report/PlainTextExport.h"
 
+#include "common/WholeFile.h"
+
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -106,15 +107,12 @@ QString PlainTextExport::toText(const QTextDocument& document)
 
 bool PlainTextExport::exportToFile(const QTextDocument& document, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        const QByteArray bytes = toText(document).toUtf8();
-        if (file.write(bytes) == bytes.size() && file.commit())
-            return true;
-    }
+    const QString reason = wholefile::write(path, toText(document).toUtf8(), wholefile::LineEnds::Native);
+    if (reason.isEmpty())
+        return true;
     if (error)
         *error = tr("Der Bericht kann nicht als Text in „%1“ gespeichert werden: %2")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
+                     .arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

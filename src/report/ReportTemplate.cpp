@@ -1,9 +1,10 @@
 #include "report/ReportTemplate.h"
 
+#include "common/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace report {
@@ -86,15 +87,12 @@ QByteArray ReportTemplate::toBytes() const
 
 bool ReportTemplate::write(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray bytes = toBytes();
-        if (file.write(bytes) == bytes.size() && file.commit())
-            return true;
-    }
+    const QString reason = wholefile::write(path, toBytes());
+    if (reason.isEmpty())
+        return true;
     if (error)
-        *error = tr("Die Berichtsvorlage „%1“ kann nicht gespeichert werden: %2")
-                     .arg(shownName(path), file.errorString());
+        *error =
+            tr("Die Berichtsvorlage „%1“ kann nicht gespeichert werden: %2").arg(shownName(path), reason);
     return false;
 }
 

@@ -2,13 +2,13 @@
 
 #include "common/HexDump.h"
 #include "common/NumberFormat.h"
+#include "common/WholeFile.h"
 #include "protocol/Requests.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace sim {
 
@@ -145,24 +145,13 @@ SimStateLoad loadSimState(const QString& path)
 
 bool saveSimState(const QString& path, const protocol::ConfigFields& fields, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray text = formatSimState(fields);
-    // Unbuffered and written until every byte is out, so that a write the system
-    // takes only in part fails here instead of committing a truncated file.
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qint64 written = 0; ok && written < text.size();) {
-        const qint64 n = file.write(text.constData() + written, text.size() - written);
-        ok = n > 0;
-        written += n;
-    }
-    const QString reason = file.errorString();
-    if (ok && file.commit())
+    const QString reason = wholefile::write(path, formatSimState(fields));
+    if (reason.isEmpty())
         return true;
-    file.cancelWriting();
     if (error)
         *error =
             QCoreApplication::translate("sim", "Die Zustandsdatei „%1“ kann nicht geschrieben werden: %2")
-                .arg(QDir::toNativeSeparators(path), ok ? file.errorString() : reason);
+                .arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "AppOptions.h"
 #include "ConfigFileController.h"
+#include "FileFaults.h"
 #include "LogView.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
@@ -21,12 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
+#include <optional>
 
 using config::SettingId;
 
@@ -115,28 +111,6 @@ QByteArray startupFileWithVersion(const QByteArray& versionLine)
     return bytes;
 }
 
-// Gives the process a tiny file size limit for as long as it lives, so that
-// writing fails as on a full disk, even for root.
-struct FileSizeLimit {
-#ifdef Q_OS_UNIX
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = previous;
-        tiny.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-#endif
-};
-
 } // namespace
 
 class TestConfigFileCommands : public QObject {
@@ -169,8 +143,10 @@ private slots:
                                       << "anlage.vek";
         QTest::newRow(".vek") << "anlage.vek"
                               << "anlage.vek";
-        QTest::newRow(".VEK is another extension") << "anlage.VEK"
-                                                   << "anlage.VEK.vek";
+        QTest::newRow(".VEK in capitals") << "ANLAGE.VEK"
+                                          << "ANLAGE.VEK";
+        QTest::newRow(".Vek in mixed case") << "anlage.Vek"
+                                            << "anlage.Vek";
         QTest::newRow(".txt") << "anlage.txt"
                               << "anlage.txt.vek";
         QTest::newRow("only the file name's extension counts") << "ordner.vek/anlage"
@@ -241,6 +217,61 @@ private slots:
         QCOMPARE(f.find<QLineEdit>("edit_relais_verz_aus")->text(), QStringLiteral("17"));
     }
 
+    // Files from Windows and FAT sticks have upper-case names; "Speichern" writes
+    // back into the file that was opened.
+    void savingAfterOpeningAnUpperCaseName()
+    {
+        FileFixture f;
+        const QString name = f.path(QStringLiteral("ANLAGE.VEK"));
+        QVERIFY(writeFile(name, startupFile()));
+        f.open(name);
+        QCOMPARE(f.form->configFileName(), name);
+        f.form->settings().setNumber(SettingId::SE_TK_LIN, 4.5);
+        f.action("Speichern1")->trigger();
+        QVERIFY(f.prompts->errors.isEmpty());
+        QVERIFY(contents(name).contains("\r\nLinWert=4,5\r\n"));
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ANLAGE.VEK")});
+    }
+
+    // The reading rules still apply; afterwards one message and the log say
+    // which settings did not come from the file as it stands.
+    void changedValuesAreTold_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("a switch point above the scale")
+            << startupFileWithVersion("Version=1.0.0.1\r\n").replace("von=4000", "von=6000")
+            << QStringList{"[RELAIS1] von: in der Datei „6000“, übernommen: 5000"};
+        QTest::newRow("a range the list does not have, and a thousands point")
+            << startupFileWithVersion("Version=1.0.0.1\r\n")
+                   .replace("Messbereich=5", "Messbereich=99")
+                   .replace("von=4000", "von=4.000")
+            << QStringList{"[Device] Messbereich: in der Datei „99“, übernommen: 5",
+                           "[RELAIS1] von: „4.000“ ist nicht lesbar, übernommen: 120"};
+        QTest::newRow("an empty range list")
+            << startupFileWithVersion("Version=1.0.0.1\r\n").replace("Messbereich=5", "Messbereich=-1")
+            << QStringList{"Messbereich: nichts ausgewählt"};
+    }
+    void changedValuesAreTold()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, told);
+        FileFixture f;
+        const QString name = f.path(QStringLiteral("anlage.vek"));
+        QVERIFY(writeFile(name, file));
+        f.open(name);
+        QCOMPARE(f.form->configFileName(), name);
+        QCOMPARE(f.prompts->warnings.size(), 1);
+        const QString message = f.prompts->warnings.first();
+        const QStringList logged = traffic::memoLines(f.find<LogView>("Memo_Log"));
+        for (const QString& line : told) {
+            QVERIFY2(message.contains(line), qPrintable(message));
+            QVERIFY2(logged.contains(line), qPrintable(logged.join(QLatin1Char('\n'))));
+        }
+        QVERIFY(logged.contains(QStringLiteral("Nicht wie in der Datei übernommen: ") +
+                                QDir::toNativeSeparators(name)));
+    }
+
     void anotherVersionIsLoadedAfterAWarning_data()
     {
         QTest::addColumn<QByteArray>("versionLine");
@@ -304,18 +335,23 @@ private slots:
         if (bytes == "<folder>") {
             QVERIFY(QDir(f.dir.path()).mkdir(name));
         } else if (bytes == "<unreadable>") {
-#ifdef Q_OS_UNIX
-            if (geteuid() == 0)
-                QSKIP("root reads every file");
-#endif
             QVERIFY(writeFile(path, startupFile()));
             QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+            QVERIFY(openFolderToOthers(f.dir.path()));
         } else if (!bytes.isNull()) {
             QVERIFY(writeFile(path, bytes));
         }
         const QStringList before = windowState(f);
 
-        f.open(path);
+        {
+            // Root reads every file; as another user the permission counts.
+            std::optional<AsAnotherUser> user;
+            if (bytes == "<unreadable>") {
+                user.emplace();
+                QVERIFY(user->permissionsCount());
+            }
+            f.open(path);
+        }
         QCOMPARE(windowState(f), before);
         QCOMPARE(f.form->configFileName(), f.path(QStringLiteral("bisher.vek")));
         if (!warning.isNull()) {
@@ -356,17 +392,18 @@ private slots:
             QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
         if (how == QLatin1String("read-only")) {
-#ifdef Q_OS_UNIX
-            if (geteuid() == 0)
-                QSKIP("root writes into read-only folders");
-#endif
-            QVERIFY(QFile::setPermissions(f.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-            f.action("Speichern1")->trigger();
+            QVERIFY(QFile::setPermissions(f.dir.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                            QFile::ReadOther | QFile::ExeOther));
+            {
+                // Root writes into read-only folders; another user does not.
+                const AsAnotherUser user;
+                QVERIFY(user.permissionsCount());
+                f.action("Speichern1")->trigger();
+            }
             QFile::setPermissions(f.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         } else if (how == QLatin1String("size-limit")) {
-#ifndef Q_OS_UNIX
-            QSKIP("needs a file size limit");
-#endif
+            if (!FileSizeLimit::available())
+                QSKIP("needs a file size limit");
             const FileSizeLimit limit;
             f.action("Speichern1")->trigger();
         } else if (how == QLatin1String("missing-folder")) {

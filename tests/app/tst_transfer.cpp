@@ -445,16 +445,31 @@ private slots:
         QVERIFY(traffic::traced(trace, QStringLiteral("->")).isEmpty());
     }
 
-    void delayThatIsNoWholeSecondIsNotSent()
+    // A setting the transmitter cannot keep as the window shows it.
+    void settingThatCannotBeSentIsNotSent_data()
     {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("a delay that is no whole second") << "delay" << QStringList{"Optokoppler 2", "300"};
+        // What a file with "Messbereich=-1" leaves; it would go out as 0xFF.
+        QTest::newRow("an empty range list") << "range" << QStringList{"Messbereich: nichts ausgewählt"};
+    }
+    void settingThatCannotBeSentIsNotSent()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QStringList, named);
         AppFixture f;
         QTemporaryDir dir;
         const QString trace = dir.filePath(QStringLiteral("trace.txt"));
         QVERIFY(f.backend->setTraceFile(trace));
         auto* memoLog = f.find<LogView>("Memo_Log");
         QVERIFY(f.waitConnected());
-        f.form->settings().setText(SettingId::edit_relais_verz_ein2, QStringLiteral("300"));
-        f.form->polling().SB_AutogetClick();
+        if (setting == QLatin1String("delay"))
+            f.form->settings().setText(SettingId::edit_relais_verz_ein2, QStringLiteral("300"));
+        else
+            f.form->rules().selectRange(-1);
+        if (!f.form->polling().livePolling())
+            f.form->polling().SB_AutogetClick();
         QVERIFY(f.form->polling().livePolling());
         const protocol::ConfigFields stored = transmitterConfiguration(f);
         const qsizetype sentBefore = traffic::traced(trace, QStringLiteral("->")).size();
@@ -462,8 +477,8 @@ private slots:
         MessageBoxCatcher boxes;
         f.find<QAbstractButton>("BtnSchreiben")->click();
         QCOMPARE(boxes.seen(), 1);
-        QVERIFY2(boxes.text().contains(QStringLiteral("Optokoppler 2")), qPrintable(boxes.text()));
-        QVERIFY2(boxes.text().contains(QStringLiteral("300")), qPrintable(boxes.text()));
+        for (const QString& part : named)
+            QVERIFY2(boxes.text().contains(part), qPrintable(boxes.text()));
         QCOMPARE(traffic::traced(trace, QStringLiteral("->")).size(), sentBefore);
         QVERIFY(memoLog->toPlainText().isEmpty());
         QVERIFY(!f.form->form2()->isVisible());

@@ -4,6 +4,7 @@
 // device beneath it.
 #include "AppFixture.h"
 #include "FailingDevice.h"
+#include "FileFaults.h"
 #include "LanguageController.h"
 #include "LiveTrend.h"
 #include "MeasurementRecorder.h"
@@ -166,6 +167,12 @@ private slots:
         QCOMPARE(f.recorder().lineCount(), 3);
         QCOMPARE(f.recordingLabel()->text(),
                  QString::fromUtf8("Aufzeichnung läuft: messung.csv (Zeilen: 3)"));
+        // Each line is in the file as soon as it is counted, not in a buffer.
+        {
+            QFile running(file);
+            QVERIFY(running.open(QIODevice::ReadOnly));
+            QCOMPARE(running.readAll().count("\r\n"), 4);
+        }
         QTest::mouseClick(f.recordButton(), Qt::LeftButton);
         QVERIFY(!f.recorder().isRecording());
         QCOMPARE(f.recordButton()->text(), QString::fromUtf8("Aufzeichnen…"));
@@ -228,6 +235,53 @@ private slots:
         QVERIFY(f.tick());
         QCOMPARE(f.readings.size(), 4);
         QCOMPARE(f.prompts->errors.size(), 1);
+    }
+
+    // The recording's own file, as "Aufzeichnen…" opens it: a full disk ends
+    // the recording after the last whole line, and a file whose lines cannot be
+    // handed to the disk (where the system cannot sync) is refused.
+    void recordingIntoAFileThatFails_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("disk full") << "size-limit";
+        QTest::newRow("lines cannot be synced") << "no-sync";
+    }
+    void recordingIntoAFileThatFails()
+    {
+        QFETCH(QString, how);
+        TrendFixture f;
+        QVERIFY(f.waitConnected());
+        if (how == QLatin1String("no-sync")) {
+#ifndef Q_OS_LINUX
+            QSKIP("needs /dev/null, which cannot be synced");
+#endif
+            QVERIFY(!f.form->trend().recording().startRecording(QStringLiteral("/dev/null")));
+            QCOMPARE(f.prompts->errors.size(), 1);
+            QVERIFY(!f.recorder().isRecording());
+            return;
+        }
+        if (!FileSizeLimit::available())
+            QSKIP("needs a file size limit");
+        const QString file = f.path(QStringLiteral("messung.csv"));
+        const int headerBytes = int(Bom.size() + Header.toUtf8().size() + 2);
+        {
+            // Room for the header and two lines of some 56 bytes; the third breaks off.
+            const FileSizeLimit limit(headerBytes + 130);
+            QVERIFY(f.form->trend().recording().startRecording(file));
+            f.readings.clear();
+            QVERIFY(f.tick(3));
+        }
+        QVERIFY(!f.recorder().isRecording());
+        QCOMPARE(f.recorder().lineCount(), 2);
+        QCOMPARE(f.prompts->errors.size(), 1);
+        QVERIFY2(f.prompts->errors.first().contains(QStringLiteral("messung.csv")),
+                 qPrintable(f.prompts->errors.first()));
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(csv.readAll().mid(Bom.size())).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines,
+                 (QStringList{Header, expectedLine(f.readings[0]), expectedLine(f.readings[1]), QString()}));
     }
 
     void recordingThatCannotStart()
@@ -425,6 +479,25 @@ private slots:
         QCOMPARE(f.prompts->errors.size(), 1);
         QVERIFY(f.prompts->errors[0].contains(QStringLiteral("verlauf.png")));
         QVERIFY(!QFile::exists(missing));
+
+        // A full disk keeps the picture saved before.
+        if (!FileSizeLimit::available())
+            QSKIP("needs a file size limit");
+        QFile before(f.path(QStringLiteral("verlauf.png")));
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray picture = before.readAll();
+        before.close();
+        QVERIFY(f.tick(2));
+        bool replaced = true;
+        {
+            const FileSizeLimit limit(256);
+            replaced = window->saveImage(f.path(QStringLiteral("verlauf.png")));
+        }
+        QVERIFY(!replaced);
+        QCOMPARE(f.prompts->errors.size(), 2);
+        QVERIFY(f.prompts->errors[1].contains(QStringLiteral("verlauf.png")));
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QCOMPARE(before.readAll(), picture);
     }
 
     void languageSwitchKeepsTheState()

@@ -94,30 +94,48 @@ private slots:
     void frameOfAFile_data()
     {
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("frame");
-        QTest::addColumn<bool>("warning");
-        QTest::newRow("the example settings") << fixture("startup.vek") << kExampleFrame << false;
-        // The switch points end as the editing rules leave them, 190 and 200 mS.
+        QTest::addColumn<QStringList>("told"); // on standard error, in this order
+        QTest::newRow("the example settings")
+            << fixture("startup.vek") << QStringList{} << kExampleFrame << QStringList{};
+        // The switch points end as the editing rules leave them, 190 and 200 mS,
+        // which is said and has to be accepted.
         QTest::newRow("range 200mS clamps the switch points")
-            << startupWith({{"Messbereich=5", "Messbereich=0"}})
+            << startupWith({{"Messbereich=5", "Messbereich=0"}}) << QStringList{"--accept-changes"}
             << QStringLiteral(
                    "42 24 57 03 01 10 00 1E 00 80 84 1E 00 10 E0 FD 1C 00 80 84 1E 00 00 00 03 00 00 00 "
                    "00 40 42 0F 00 00 00 A4 87")
-            << false;
+            << QStringList{"Nicht wie in der Datei übernommen:",
+                           "  [RELAIS1] von: in der Datei „4000“, übernommen: 190",
+                           "  [RELAIS1] bis: in der Datei „5000“, übernommen: 200"};
+        QTest::newRow("a switch point above the scale, accepted")
+            << startupWith({{"von=4000", "von=6000"}}) << QStringList{"--accept-changes"}
+            << QStringLiteral("42 24 57 03 01 10 05 1E 00 50 C3 00 00 10 50 C3 00 00 50 C3 00 00 00 00 03 00 "
+                              "00 00 00 E8 03 00 00 00 00 D5 F5")
+            << QStringList{"  [RELAIS1] von: in der Datei „6000“, übernommen: 5000"};
         // Loaded all the same; the warning goes to stderr, the line stays alone.
         QTest::newRow("another program version")
-            << startupWith({{"Version=1.0.0.1", "Version=0.9"}}) << kExampleFrame << true;
+            << startupWith({{"Version=1.0.0.1", "Version=0.9"}}) << QStringList{} << kExampleFrame
+            << QStringList{"Die Version der Konfig stimmt nicht"};
     }
     void frameOfAFile()
     {
         QFETCH(QByteArray, file);
+        QFETCH(QStringList, options);
         QFETCH(QString, frame);
-        QFETCH(bool, warning);
+        QFETCH(QStringList, told);
         Ksdctl ksdctl;
-        const Run run = ksdctl.run({"frame", ksdctl.file("anlage.vek", file)});
+        const Run run =
+            ksdctl.run(QStringList{"frame"} + options + QStringList{ksdctl.file("anlage.vek", file)});
         QVERIFY2(run.exitCode == 0, qPrintable(show(run)));
         QCOMPARE(run.out, frame + QLatin1Char('\n'));
-        QCOMPARE(run.err.contains("Die Version der Konfig stimmt nicht"), warning);
+        qsizetype from = 0;
+        for (const QString& part : told) {
+            from = run.err.indexOf(part, from);
+            QVERIFY2(from >= 0, qPrintable(part + QStringLiteral("\n") + show(run)));
+        }
+        QCOMPARE(run.err.isEmpty(), told.isEmpty());
     }
 
     // What "write" puts into the transmitter, "read -o" brings back, and that
@@ -248,6 +266,19 @@ private slots:
             << "Optokoppler 1, Ausschaltverzögerung: \"abc\"";
         QTest::newRow("damaged state file")
             << QStringList{"--simulate", "--sim-state", "{damaged}", "read"} << 7 << "beschädigt";
+        // A file the settings do not take as written is used only when told so.
+        QTest::newRow("a changed value")
+            << QStringList{"--simulate", "--sim-state", "{state}", "write", "{von6000}"} << 7
+            << "Nicht wie in der Datei übernommen:\n  [RELAIS1] von: in der Datei „6000“, übernommen: "
+               "5000\nksdctl write: Die Datei wird nicht verwendet";
+        QTest::newRow("a range the list does not have")
+            << QStringList{"frame", "{noRange}"} << 7 << "  Messbereich: nichts ausgewählt";
+        // An empty range list never goes out, accepted or not.
+        QTest::newRow("a range the list does not have, accepted")
+            << QStringList{"--simulate", "--sim-state", "{state}", "write", "--accept-changes", "{noRange}"}
+            << 7 << "ksdctl write: Messbereich: nichts ausgewählt.";
+        QTest::newRow("accepting changes is for files")
+            << QStringList{"read", "--accept-changes"} << 2 << "nur für „frame“, „write“";
     }
     void badInputIsRefused()
     {
@@ -264,6 +295,10 @@ private slots:
             ksdctl.file("delay.vek", startupWith({{"VerzAus=0\r\nInvertiert=0\r\nOut1k=1",
                                                    "VerzAus=abc\r\nInvertiert=0\r\nOut1k=1"}})));
         arguments.replaceInStrings("{damaged}", ksdctl.file("damaged.txt", damaged));
+        arguments.replaceInStrings("{von6000}",
+                                   ksdctl.file("von.vek", startupWith({{"von=4000", "von=6000"}})));
+        arguments.replaceInStrings(
+            "{noRange}", ksdctl.file("bereich.vek", startupWith({{"Messbereich=5", "Messbereich=-1"}})));
         const Run run = ksdctl.run(arguments);
         QVERIFY2(run.exitCode == exitCode, qPrintable(show(run)));
         QVERIFY2(run.err.contains(message), qPrintable(show(run)));

@@ -1,4 +1,5 @@
 // Writing a log's lines to a text file.
+#include "FileFaults.h"
 #include "TestRegistry.h"
 #include "common/LineRing.h"
 #include "common/LogFile.h"
@@ -35,6 +36,32 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("empty.txt"));
         QCOMPARE(logfile::write(LineRing(5), path), QString());
         QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
+    // A full disk keeps the complete old log instead of one cut off mid-line.
+    void diskFullKeepsTheOldLog()
+    {
+        if (!FileSizeLimit::available())
+            QSKIP("needs a file size limit");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        LineRing old(10);
+        old.append(QStringLiteral("alte Zeile"));
+        QCOMPARE(logfile::write(old, path), QString());
+        LineRing lines(20000);
+        for (int i = 0; i < 20000; ++i)
+            lines.append(QStringLiteral("Zeile %1: 43 01 4D 03 01 00 12 34 56 78").arg(i));
+        QString error;
+        {
+            const FileSizeLimit limit(64 * 1024);
+            error = logfile::write(lines, path);
+        }
+        QVERIFY(!error.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("alte Zeile\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{QStringLiteral("log.txt")});
     }
 
     void failureIsToldAndLeavesTheFolderAlone_data()

@@ -2,6 +2,7 @@
 // and what the settings end as once the editing rules have run over a file.
 #include "ConfigFixture.h"
 #include "TestRegistry.h"
+#include "config/ConfigFileActions.h"
 #include "config/ConfigFileFormat.h"
 
 #include <QFile>
@@ -335,6 +336,82 @@ private slots:
             const qsizetype equals = line.indexOf(QLatin1Char('='));
             QCOMPARE(f.settings.value(settingNamed(line.left(equals))).toString(), line.mid(equals + 1));
         }
+    }
+
+    // Opening applies the reading rules and then names each setting that did not
+    // come from the file as written, with the file's value and the one taken.
+    void changesAreNamed_data()
+    {
+        QTest::addColumn<QStringList>("replacements"); // of the start-up file's lines
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("a file as the program writes it") << QStringList{} << QStringList{};
+        QTest::newRow("a range the list does not have keeps the old one")
+            << QStringList{"Messbereich=5|Messbereich=99"}
+            << QStringList{"[Device] Messbereich: in der Datei „99“, übernommen: 5"};
+        QTest::newRow("a thousands point gives the default")
+            << QStringList{"von=4000|von=4.000"}
+            << QStringList{"[RELAIS1] von: „4.000“ ist nicht lesbar, übernommen: 120"};
+        QTest::newRow("values clamped to their bounds")
+            << QStringList{"von=4000|von=6000", "ZKabw=0|ZKabw=99"}
+            << QStringList{"[Device] ZKabw: in der Datei „99“, übernommen: 12",
+                           "[RELAIS1] von: in der Datei „6000“, übernommen: 5000"};
+        QTest::newRow("not a number")
+            << QStringList{"bis=5000|bis=nan"}
+            << QStringList{"[RELAIS1] von: in der Datei „4000“, übernommen: 90",
+                           "[RELAIS1] bis: „nan“ ist nicht lesbar, übernommen: 100"};
+        QTest::newRow("a flag neither 0 nor 1")
+            << QStringList{"TK_Lin=0|TK_Lin=ja"}
+            << QStringList{"[Device] TK_Lin: „ja“ ist nicht lesbar, übernommen: 0"};
+        QTest::newRow("a duplicated key keeps its first value")
+            << QStringList{"LinWert=3|LinWert=3\r\nLinWert=4"}
+            << QStringList{"[Device] LinWert: mehrfach in der Datei, es gilt der erste Wert „3“ (nicht „4“), "
+                           "übernommen: 3"};
+        QTest::newRow("a cell constant the list does not have")
+            << QStringList{"Zellenkonstante=0|Zellenkonstante=7"}
+            << QStringList{"[Device] Zellenkonstante: in der Datei „7“, übernommen: 0"};
+        QTest::newRow("pulses force their values")
+            << QStringList{"Funktion=0|Funktion=1", "VerzEin=0|VerzEin=12"}
+            << QStringList{"[RELAIS1] von: in der Datei „4000“, übernommen: 0",
+                           "[RELAIS1] VerzEin: in der Datei „12“, übernommen: 0"};
+        QTest::newRow("an empty range list is named")
+            << QStringList{"Messbereich=5|Messbereich=-1"} << QStringList{"Messbereich: nichts ausgewählt"};
+        QTest::newRow("a missing key")
+            << QStringList{"Invertiert=0|"}
+            << QStringList{"[RELAIS1] Invertiert: fehlt in der Datei, übernommen: 0"};
+    }
+    void changesAreNamed()
+    {
+        QFETCH(QStringList, replacements);
+        QFETCH(QStringList, lines);
+        ConfigFixture f;
+        config::LoadedConfigFile file;
+        file.document = IniDocument::parse(startupFileWith(replacements));
+        file.values = config::readFileValues(file.document);
+        const config::AppliedConfigFile applied =
+            config::applyConfigFile(file, f.settings, f.rules, f.events);
+        QCOMPARE(applied.changeLines.join(QLatin1Char('\n')), lines.join(QLatin1Char('\n')));
+        QCOMPARE(applied.report.isEmpty(), lines.isEmpty());
+        for (const QString& line : lines)
+            QVERIFY2(applied.report.contains(line), qPrintable(applied.report));
+    }
+
+    // A file that holds only its type: every setting is named with the default
+    // taken (the version warning comes first, from the caller).
+    void aFileWithoutSettingsNamesEveryOne()
+    {
+        ConfigFixture f;
+        config::LoadedConfigFile file;
+        file.document = IniDocument::parse("[Prog]\r\nType=KSD-Devo\r\n");
+        file.values = config::readFileValues(file.document);
+        const config::AppliedConfigFile applied =
+            config::applyConfigFile(file, f.settings, f.rules, f.events);
+        QCOMPARE(applied.changeLines.size(), 24);
+        QCOMPARE(applied.changeLines.first(),
+                 QStringLiteral("[Device] Zellenkonstante: fehlt in der Datei, übernommen: 0"));
+        QCOMPARE(applied.changeLines.last(),
+                 QStringLiteral("[RELAIS2] Out1k: fehlt in der Datei, übernommen: 0"));
+        for (const QString& line : applied.changeLines)
+            QVERIFY2(line.contains(QStringLiteral(": fehlt in der Datei, übernommen: ")), qPrintable(line));
     }
 
     void savedSettingsComeBack_data()

@@ -37,10 +37,12 @@ int main(int argc, char** argv)
     const QString vek = folder.filePath(saveversions::VekName);
     const QString log = folder.filePath(saveversions::LogName);
 
-    // The recording's file is opened as the window's recording opens it.
-    auto csv = std::make_unique<QFile>(folder.filePath(saveversions::CsvName));
-    if (!csv->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail(csv->errorString());
+    // The recording's file is opened by the window's own recording code.
+    QString reason;
+    std::unique_ptr<QIODevice> csv =
+        MeasurementRecorder::openFile(folder.filePath(saveversions::CsvName), &reason);
+    if (!csv)
+        return fail(reason);
     MeasurementRecorder recorder;
     if (!recorder.start(std::move(csv), saveversions::CsvName) || !recorder.append(saveversions::reading(0)))
         return fail(recorder.errorText());

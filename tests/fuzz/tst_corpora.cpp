@@ -1,7 +1,11 @@
 // Every input the fuzzers keep, replayed through the same entries without
 // libFuzzer: a finding that was mended stays mended.
 #include "FuzzEntries.h"
+#include "SettingsDomain.h"
 #include "TestRegistry.h"
+#include "config/EditingRules.h"
+#include "protocol/Crc16.h"
+#include "protocol/SettingsFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +55,46 @@ private slots:
         const QString problem = targets[target].entry(
             reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // The oracle of the ".vek" entry: a write request whose bytes are all inside
+    // their domains passes, one byte outside fails it, whatever the CRC says.
+    void frameOracle_data()
+    {
+        QTest::addColumn<int>("position"); // report byte; -1 for none
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("the start-up frame") << -1 << 0 << true;
+        QTest::newRow("range 0xFF") << 6 << 0xFF << false;
+        QTest::newRow("range 20") << 6 << 20 << false;
+        QTest::newRow("two cell constants") << 5 << 0x16 << false;
+        QTest::newRow("compensation 6.1") << 7 << 61 << false;
+        QTest::newRow("trim -12.1") << 8 << 0x87 << false;
+        QTest::newRow("output function 2") << 13 << 0x14 << false;
+        QTest::newRow("delay 250") << 22 << 250 << true;
+        QTest::newRow("delay 251") << 23 << 251 << false;
+        QTest::newRow("a byte after the CRC") << 40 << 1 << false;
+    }
+    void frameOracle()
+    {
+        QFETCH(int, position);
+        QFETCH(int, value);
+        QFETCH(bool, inside);
+        config::Settings settings;
+        config::EditingRules rules(settings);
+        rules.updateRange();
+        QByteArray frame = protocol::BuildConfigFrame(settings, rules, {}).sendBuffer;
+        QVERIFY(!frame.isEmpty());
+        if (position >= 0) {
+            frame[1 + position] = static_cast<char>(value);
+            if (position < 35) {
+                const quint16 crc = protocol::Crc16(frame.mid(1 + 3, 32));
+                frame[1 + 35] = static_cast<char>(crc & 0xFF);
+                frame[1 + 36] = static_cast<char>(crc >> 8);
+            }
+        }
+        const QString problem = fuzzing::frameOutsideDomain(frame);
+        QVERIFY2(problem.isEmpty() == inside, qPrintable(problem));
     }
 
     // The entries take inputs that no file holds: nothing at all, and a report

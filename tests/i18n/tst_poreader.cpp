@@ -121,6 +121,17 @@ private slots:
             << "Read" << 1;
         QTest::newRow("unknown escape") << QByteArray("msgid \"Lesen\"\nmsgstr \"Re\\qad\"\n") << ""
                                         << "Lesen" << none << 1;
+        // Three octal digits reach 511; a byte ends at \377.
+        QTest::newRow("octal escape beyond a byte")
+            << QByteArray("msgid \"Lesen\"\nmsgstr \"Re\\777ad\"\n") << ""
+            << "Lesen" << none << 1;
+        QTest::newRow("octal escape one beyond a byte")
+            << QByteArray("msgid \"Lesen\"\nmsgstr \"Re\\400ad\"\n") << ""
+            << "Lesen" << none << 1;
+        QTest::newRow("an octal escape ends after three digits")
+            << QByteArray("msgid \"x\\1011\"\nmsgstr \"y\\1021\"\n") << ""
+            << "xA1"
+            << "yB1" << 0;
         QTest::newRow("text after the closing quote")
             << QByteArray("msgid \"Lesen\"\nmsgstr \"Read\" x\n") << ""
             << "Lesen" << none << 1;

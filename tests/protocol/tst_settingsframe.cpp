@@ -144,6 +144,49 @@ private slots:
         QVERIFY(log.isEmpty());
     }
 
+    // A list a file left empty, or a pair of buttons both unchecked, would go
+    // out as a byte the window never showed (an empty range list as 0xFF).
+    void choicesWithoutSelectionAreRefused_data()
+    {
+        QTest::addColumn<QList<int>>("cleared"); // lists set to -1, buttons unchecked
+        QTest::addColumn<QString>("named");
+        using S = SettingId;
+        QTest::newRow("range") << QList<int>{int(S::CB_Messbereich)} << "Messbereich: nichts ausgewählt.";
+        QTest::newRow("cell constant") << QList<int>{int(S::RB_ZK_1), int(S::RB_ZK_01), int(S::RB_ZK_001)}
+                                       << "Zellkonstante: nichts ausgewählt.";
+        QTest::newRow("compensation") << QList<int>{int(S::RB_TK_NAT), int(S::RB_TK_LIN)}
+                                      << "Temperaturkompensation: nichts ausgewählt.";
+        QTest::newRow("reference") << QList<int>{int(S::RB_RT_20), int(S::RB_RT_25)}
+                                   << "Referenz Temperatur: nichts ausgewählt.";
+        QTest::newRow("source 1") << QList<int>{int(S::CB_relias_quelle)}
+                                  << "Optokoppler 1, Quelle: nichts ausgewählt.";
+        QTest::newRow("function 2") << QList<int>{int(S::CB_relais_funktion2)}
+                                    << "Optokoppler 2, Funktion: nichts ausgewählt.";
+        QTest::newRow("frequency 1") << QList<int>{int(S::RB_Relais1_100), int(S::RB_Relais1_1k)}
+                                     << "Optokoppler 1, Frequenz: nichts ausgewählt.";
+        QTest::newRow("two at once") << QList<int>{int(S::CB_Messbereich), int(S::CB_relias_quelle2)}
+                                     << "Messbereich: nichts ausgewählt.\n"
+                                        "Optokoppler 2, Quelle: nichts ausgewählt.";
+    }
+    void choicesWithoutSelectionAreRefused()
+    {
+        QFETCH(QList<int>, cleared);
+        QFETCH(QString, named);
+        ConfigFixture f;
+        for (const int id : cleared) {
+            if (config::settingInfo(SettingId(id)).kind == config::SettingKind::List)
+                f.settings.setIndex(SettingId(id), -1);
+            else
+                f.settings.setChecked(SettingId(id), false);
+        }
+        QStringList log;
+        const auto result = build(f, &log);
+        QVERIFY(!result.ok());
+        QVERIFY(result.sendBuffer.isEmpty());
+        QCOMPARE(result.error, named);
+        QVERIFY(log.isEmpty());
+    }
+
     void readReplyAppliedInFull()
     {
         ConfigFixture f;

@@ -1,5 +1,6 @@
 // Preparing a report: the fields of a template, the values that replace them
 // as plain text, the plain-text export, and a report printed to PDF.
+#include "FileFaults.h"
 #include "ReportFixture.h"
 #include "TestRegistry.h"
 #include "report/PlainTextExport.h"
@@ -161,6 +162,19 @@ private slots:
         QVERIFY(!report::PlainTextExport::exportToFile(*document, dir.filePath(QStringLiteral("x/y.txt")),
                                                        &error));
         QVERIFY2(error.contains(QStringLiteral("y.txt")), qPrintable(error));
+
+        // A full disk keeps the text exported before.
+        if (!FileSizeLimit::available())
+            QSKIP("needs a file size limit");
+        bool exported = true;
+        {
+            const FileSizeLimit limit(16);
+            exported = report::PlainTextExport::exportToFile(*document, path, &error);
+        }
+        QVERIFY(!exported);
+        QVERIFY2(error.contains(QStringLiteral("bericht.txt")), qPrintable(error));
+        QVERIFY(file.seek(0));
+        QCOMPARE(QString::fromUtf8(file.readAll()), textOf(*document));
     }
 
     // The shipped template, filled with edited settings, printed to a PDF file:

@@ -1,5 +1,6 @@
 // Template files: what is read as a template, what is refused as damaged and
 // with which message, saving, and the shipped templates.
+#include "FileFaults.h"
 #include "ReportFixture.h"
 #include "TestRegistry.h"
 #include "report/PlainTextExport.h"
@@ -8,6 +9,7 @@
 #include "report/TemplateFields.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -101,6 +103,23 @@ private slots:
         const QString unwritable = dir.filePath(QStringLiteral("fehlt/devo_de.lrf"));
         QVERIFY(!written.write(unwritable, &error));
         QVERIFY2(error.contains(QDir::toNativeSeparators(unwritable)), qPrintable(error));
+
+        // A full disk keeps the template saved before.
+        if (!FileSizeLimit::available())
+            QSKIP("needs a file size limit");
+        const QByteArray before = written.toBytes();
+        const ReportTemplate larger(QStringLiteral("<p>") + QString(20000, QLatin1Char('x')) +
+                                    QStringLiteral("</p>"));
+        bool saved = true;
+        {
+            const FileSizeLimit limit(4096);
+            saved = larger.write(path, &error);
+        }
+        QVERIFY(!saved);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     // Every shipped template reads, names every variable and nothing else, and

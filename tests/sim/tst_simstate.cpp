@@ -1,5 +1,6 @@
 // The virtual transmitter's configuration kept in a file between runs, and the
 // choice of backend and fault from the command line.
+#include "FileFaults.h"
 #include "TestRegistry.h"
 #include "protocol/Fixtures.h"
 #include "protocol/ReplyChecks.h"
@@ -153,6 +154,26 @@ private slots:
         const TUsbReport reply = exchange(backend, buildConfigWriteRequest(otherFields()));
         QCOMPARE(checkErrorReply(reply).failure, ReplyFailure::CommunicationError);
         QVERIFY(decodeConfigReply(exchange(backend, configReadRequest())) == fixtures::exampleFields());
+    }
+
+    // A full disk keeps the state written before and is told.
+    void diskFullKeepsTheOldState()
+    {
+        if (!FileSizeLimit::available())
+            QSKIP("needs a file size limit");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sim-state.txt"));
+        QString error;
+        QVERIFY2(sim::saveSimState(path, fixtures::exampleFields(), &error), qPrintable(error));
+        const QByteArray before = readFile(path);
+        bool saved = true;
+        {
+            const FileSizeLimit limit(16);
+            saved = sim::saveSimState(path, otherFields(), &error);
+        }
+        QVERIFY(!saved);
+        QVERIFY2(error.contains(QStringLiteral("sim-state.txt")), qPrintable(error));
+        QCOMPARE(readFile(path), before);
     }
 
     void faultNames_data()
