@@ -1,5 +1,6 @@
 #include "ApplicationSetup.h"
 
+#include "hid/HidBackend.h"
 #include "i18n/TranslationSwitch.h"
 
 #include <QCoreApplication>
@@ -23,4 +24,13 @@ std::unique_ptr<QTranslator> installQtGermanCatalogue()
         return nullptr;
     QCoreApplication::installTranslator(translator.get());
     return translator;
+}
+
+QString startHidLibrary(hid::HidBackend& backend)
+{
+    if (backend.init() == 0)
+        return {};
+    return QCoreApplication::translate("ApplicationSetup",
+                                       "Die HID-Bibliothek kann nicht gestartet werden. Das Programm läuft "
+                                       "weiter, findet aber keine KSD am USB.");
 }
