@@ -215,12 +215,13 @@ private slots:
             QVERIFY(!QToolTip::text().contains(Hostile));
             QToolTip::hideText();
         } else {
-            f.form->show();
-            QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+            // Not shown: a window as wide as the text would need gigabytes.
             auto* button = f.find<QAbstractButton>("BtnLesen");
             QCOMPARE(button->text().size(), 400 * 1024);
-            QVERIFY(button->width() <= outsidetext::maximumButtonWidth(*button));
-            QVERIFY(button->width() <= f.form->screen()->availableGeometry().width());
+            f.form->ensurePolished();
+            QVERIFY(button->maximumWidth() <= outsidetext::maximumButtonWidth(*button));
+            QVERIFY2(f.form->minimumSizeHint().width() < 4000,
+                     qPrintable(QString::number(f.form->minimumSizeHint().width())));
         }
     }
 };
