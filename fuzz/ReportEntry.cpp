@@ -36,7 +36,8 @@ struct Window {
     config::Settings& settings() { return form->settings(); }
     void reset()
     {
-        settings().resetToDefaults();
+        for (const config::SettingInfo& info : config::allSettings())
+            settings().setValue(info.id, info.defaultValue);
         form->UpdatePanel(QStringLiteral("FormCreate"));
     }
     QList<QVariant> values()
