@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTranslator>
 
 void setUpApplication()
 {
@@ -16,14 +17,17 @@ void setUpApplication()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
-std::unique_ptr<QTranslator> installQtGermanCatalogue()
+QtGermanCatalogue::QtGermanCatalogue()
+    : m_translator(i18n::TranslationSwitch::qtCatalogue(QStringLiteral("de")))
 {
-    const QString path = i18n::TranslationSwitch::findQtCatalogue(QStringLiteral("de"));
-    auto translator = std::make_unique<QTranslator>();
-    if (path.isEmpty() || !translator->load(path))
-        return nullptr;
-    QCoreApplication::installTranslator(translator.get());
-    return translator;
+    if (m_translator)
+        QCoreApplication::installTranslator(m_translator);
+}
+
+QtGermanCatalogue::~QtGermanCatalogue()
+{
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator);
 }
 
 QString startHidLibrary(hid::HidBackend& backend)
