@@ -11,10 +11,11 @@
 
 namespace fuzzing {
 
-// A received report of any length, through the window's dispatch: reply checks,
-// measurement decoding and the take-over of a read reply into the settings. A
-// reply that fails its checks must leave the settings alone; afterwards every
-// setting must be inside its domain.
+// A received report of any length, handed to the main window's reply handler
+// (TForm1::EasyHID1RecvData) as the reader hands it over: reply checks, live
+// readings and the take-over of a read reply into the settings. A reply that
+// fails its checks must leave the settings alone; afterwards every setting must
+// be inside its domain.
 QString receivedReport(const std::uint8_t* data, std::size_t size);
 
 // A ".vek" file of any content: read and applied as "Öffnen" does, then the

@@ -1,10 +1,10 @@
 #pragma once
 // What every libFuzzer target shares: a headless application for the parts
-// that need one, and an abort when an entry reports a broken promise, so that
-// the fuzzer keeps the input.
+// that need one (the report target runs the main window), and an abort when an entry reports a broken
+// promise, so that the fuzzer keeps the input.
 #include "FuzzEntries.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,7 +17,7 @@ inline void startApplication()
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    static QGuiApplication app(argc, argv);
+    static QApplication app(argc, argv);
 }
 
 inline int check(const QString& problem)

@@ -1,16 +1,16 @@
 #include "FuzzEntries.h"
 #include "SettingsDomain.h"
-#include "common/HexDump.h"
-#include "config/EditingRules.h"
-#include "config/Settings.h"
-#include "config/SettingsEvents.h"
-#include "protocol/Measurement.h"
+#include "TForm1.h"
 #include "protocol/ReplyChecks.h"
 #include "protocol/SettingsFrame.h"
+#include "sim/SimHidBackend.h"
 
 #include <QList>
+#include <QStandardPaths>
 #include <QVariant>
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace fuzzing {
 
@@ -19,101 +19,68 @@ namespace {
 using protocol::ReplyKind;
 using protocol::TUsbReport;
 
-// The window's settings with the reactions every program write triggers.
+// The program's own main window, with no transmitter plugged in: the reports
+// go straight into its reply handler, as the reader hands them over. One window
+// serves every input; each input starts from the default settings.
 struct Window {
-    config::Settings settings;
-    config::EditingRules rules{settings};
-    config::SettingsEvents events{settings, rules, config::SettingsHooks{}};
-    QStringList log;
+    sim::SimHidBackend backend;
+    std::unique_ptr<TForm1> form;
 
     Window()
     {
-        rules.setLogSink([this](const QString& line) { log << line; });
-        events.updatePanel(QStringLiteral("FormCreate"));
+        // The window reads its preferences; the fuzzer's must not be the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        backend.setPlugged(false);
+        form = std::make_unique<TForm1>(backend);
     }
-    void append(const QString& line)
+    config::Settings& settings() { return form->settings(); }
+    void reset()
     {
-        // The log's lines only need to exist; keeping them all would make a long
-        // input slow for nothing.
-        if (log.size() > 256)
-            log.clear();
-        log << line;
+        for (const config::SettingInfo& info : config::allSettings())
+            settings().setValue(info.id, info.defaultValue);
+        form->UpdatePanel(QStringLiteral("FormCreate"));
     }
-    QList<QVariant> values() const
+    QList<QVariant> values()
     {
         QList<QVariant> all;
         for (const config::SettingInfo& info : config::allSettings())
-            all << settings.value(info.id);
+            all << settings().value(info.id);
         return all;
     }
 };
 
-QString failedCheckText(const protocol::ReplyCheck& check)
+Window& window()
 {
-    if (check.ok)
-        return QStringLiteral("a damaged reply passed its checks");
-    if (check.failureText.isEmpty())
-        return QStringLiteral("a refused reply has no text for the dialog");
-    return {};
+    // Never destroyed: the application it needs is gone by the time statics are.
+    static Window* const w = new Window;
+    return *w;
 }
 
-QString measurement(const TUsbReport& report, Window& w)
+// What the checks of the protocol say of a reply, independently of the window:
+// whether a read reply may be taken over, and a broken promise of the checks.
+QString checkedReply(const TUsbReport& report, bool* mayTakeOver)
 {
-    const protocol::ReplyCheck header = protocol::checkMeasurementHeader(report);
-    for (const QString& line : header.logLines)
-        w.append(line);
-    if (!header.ok)
-        return {};
-    const protocol::ConfigFrameResult frame =
-        protocol::BuildConfigFrame(w.settings, w.rules, [&w](const QString& line) { w.append(line); });
-    if (!frame.ok())
-        return {};
-    if (frame.sendBuffer.size() != protocol::kSendBufferSize)
-        return QStringLiteral("a configuration frame of %1 bytes").arg(frame.sendBuffer.size());
-    const protocol::Measurement m = protocol::decodeMeasurement(report);
-    w.append(protocol::configCrcLine(protocol::configCrcMatches(m, frame.sendBuffer)));
-    for (const QString& line : protocol::detailLines(m))
-        w.append(line);
-    for (const QString& text :
-         {protocol::ohmText(m.ohmRaw), protocol::temperatureText(m.tempRaw),
-          protocol::conductivityText(m.lfUncompensatedNs), protocol::conductivityText(m.lfCompensatedNs),
-          protocol::shuntText(m.shunt), protocol::receivedCrcLine(m)})
-        if (text.isEmpty())
-            return QStringLiteral("an empty live text");
-    return {};
-}
-
-// One report through the window's dispatch. True in `tookOver` when a read
-// reply went into the settings.
-QString dispatch(const TUsbReport& report, Window& w, bool* tookOver)
-{
-    *tookOver = false;
-    w.append(QStringLiteral("X"));
-    for (const QString& line : hexdump::dumpLines(report.toByteArray()))
-        w.append(line);
+    *mayTakeOver = false;
     switch (protocol::classifyReply(report)) {
     case ReplyKind::Error: {
         const protocol::ReplyCheck check = protocol::checkErrorReply(report);
-        return failedCheckText(check);
+        if (check.ok)
+            return QStringLiteral("a damaged reply passed its checks");
+        if (check.failureText.isEmpty())
+            return QStringLiteral("a refused reply has no text for the dialog");
+        return {};
     }
     case ReplyKind::ConfigRead:
     case ReplyKind::ConfigWritten: {
         const protocol::ReplyCheck check = protocol::checkConfigReply(report);
-        for (const QString& line : check.logLines)
-            w.append(line);
         if (!check.ok)
             return check.failureText.isEmpty() ? QStringLiteral("a refused reply has no text for the dialog")
                                                : QString();
-        if (report[protocol::pos::Letter] != protocol::letter::ConfigRead)
-            return {};
-        if (!protocol::unsupportedReadReply(report).isEmpty())
-            return {};
-        protocol::applyReadReply(report, w.settings, w.rules, [&w](const QString& line) { w.append(line); });
-        *tookOver = true;
+        *mayTakeOver = report[protocol::pos::Letter] == protocol::letter::ConfigRead &&
+                       protocol::unsupportedReadReply(report).isEmpty();
         return {};
     }
     case ReplyKind::Measurement:
-        return measurement(report, w);
     case ReplyKind::NotAReply:
     case ReplyKind::Other:
         return {};
@@ -143,16 +110,17 @@ std::optional<TUsbReport> wellFormed(const TUsbReport& report)
 
 QString handOver(const TUsbReport& report, Window& w)
 {
+    bool mayTakeOver = false;
+    if (QString problem = checkedReply(report, &mayTakeOver); !problem.isEmpty())
+        return problem;
     const QList<QVariant> before = w.values();
-    bool tookOver = false;
-    if (QString problem = dispatch(report, w, &tookOver); !problem.isEmpty())
-        return problem;
-    if (!tookOver && w.values() != before)
+    w.form->EasyHID1RecvData(report.bytes.data(), protocol::kReportSize);
+    if (!mayTakeOver && w.values() != before)
         return QStringLiteral("a report that was not taken over changed a setting");
-    if (QString problem = outsideDomain(w.settings); !problem.isEmpty())
+    if (QString problem = outsideDomain(w.settings()); !problem.isEmpty())
         return problem;
-    if (tookOver)
-        return delaysNotBytes(w.settings);
+    if (mayTakeOver)
+        return delaysNotBytes(w.settings());
     return {};
 }
 
@@ -163,7 +131,8 @@ QString receivedReport(const std::uint8_t* data, std::size_t size)
     // The reader hands over one 64-byte report at a time; a longer input is a
     // series of them, as a session with the transmitter brings.
     constexpr std::size_t maxReports = 8;
-    Window w;
+    Window& w = window();
+    w.reset();
     for (std::size_t at = 0, n = 0; (at < size || n == 0) && n < maxReports;
          at += protocol::kReportSize, ++n) {
         const TUsbReport report = TUsbReport::fromData(data + std::min(at, size), size - std::min(at, size));

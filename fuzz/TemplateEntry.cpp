@@ -46,7 +46,9 @@ QString reportTemplate(const std::uint8_t* data, std::size_t size)
     if (!parsed)
         return reason.isEmpty() ? QStringLiteral("a refused template without a reason") : QString();
 
-    // The fields as the template holds them, in reading order.
+    // The fields as the template holds them, in reading order. The same document
+    // is then filled as the report is (prepareReport), so that it is laid out
+    // once per input.
     QStringList expected;
     const std::unique_ptr<QTextDocument> document = report::templateDocument(*parsed);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -64,12 +66,12 @@ QString reportTemplate(const std::uint8_t* data, std::size_t size)
         asked << name;
         return QString::fromUtf8(v);
     };
-    const std::unique_ptr<QTextDocument> prepared = report::prepareReport(*parsed, value);
+    report::fillFields(*document, value);
     if (asked != expected)
         return QStringLiteral("%1 fields asked for, the template has %2")
             .arg(asked.size())
             .arg(expected.size());
-    (void)prepared->toPlainText();
+    (void)document->toPlainText();
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "ApplicationSetup.h"
 
+#include "hid/HidBackend.h"
 #include "i18n/TranslationSwitch.h"
 
 #include <QCoreApplication>
@@ -27,4 +28,13 @@ QtGermanCatalogue::~QtGermanCatalogue()
 {
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator);
+}
+
+QString startHidLibrary(hid::HidBackend& backend)
+{
+    if (backend.init() == 0)
+        return {};
+    return QCoreApplication::translate("ApplicationSetup",
+                                       "Die HID-Bibliothek kann nicht gestartet werden. Das Programm läuft "
+                                       "weiter, findet aber keine KSD am USB.");
 }

@@ -1,7 +1,13 @@
 #pragma once
 // What the program sets up before its first window: its identity, and the
 // language of Qt's own texts until the main window applies the chosen one.
+#include <QString>
+
 class QTranslator;
+
+namespace hid {
+class HidBackend;
+}
 
 // The application title "KSD-2x-DEVO" (the title of the program's message
 // boxes), its version, and the German locale of the widgets. No display name is
@@ -22,3 +28,7 @@ public:
 private:
     QTranslator* m_translator = nullptr; // kept by the application
 };
+
+// Starts the HID library (hid_init). Empty on success, otherwise the message
+// for the user: the program then runs, but cannot find a transmitter on USB.
+QString startHidLibrary(hid::HidBackend& backend);

@@ -2,8 +2,10 @@
 
 #include "ConfigFilePrompts.h"
 
+#include "widgets/MessageBoxes.h"
 #include <QApplication>
 #include <QFileDialog>
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -14,7 +16,8 @@ QString DialogComparisonPrompts::compareFileName(const QString& folder)
 
 void DialogComparisonPrompts::message(const QString& text)
 {
-    QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), text);
+    // The comparison with the transmitter ends in a reply; nothing waits for the user there.
+    messagebox::inform(m_parent, QMessageBox::Warning, QApplication::applicationDisplayName(), text);
 }
 
 ComparisonPrompts::UnsavedChoice DialogComparisonPrompts::askUnsavedWork(const QString& text)
@@ -24,6 +27,7 @@ ComparisonPrompts::UnsavedChoice DialogComparisonPrompts::askUnsavedWork(const Q
     QPushButton* save = box.addButton(tr("Speichern…"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(tr("Verwerfen"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(tr("Abbrechen"), QMessageBox::RejectRole);
+    messagebox::makePlain(box);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();

@@ -1,8 +1,8 @@
 #include "ConfigFilePrompts.h"
 
+#include "widgets/MessageBoxes.h"
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 
 QString DialogPrompts::filter()
 {
@@ -24,10 +24,10 @@ QString DialogPrompts::saveFileName(const QString& suggestion)
 
 void DialogPrompts::warning(const QString& text)
 {
-    QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), text);
+    messagebox::informAndWait(m_parent, QMessageBox::Warning, QApplication::applicationDisplayName(), text);
 }
 
 void DialogPrompts::error(const QString& text)
 {
-    QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), text);
+    messagebox::informAndWait(m_parent, QMessageBox::Critical, QApplication::applicationDisplayName(), text);
 }

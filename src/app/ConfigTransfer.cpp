@@ -10,7 +10,7 @@
 #include "protocol/Requests.h"
 #include "protocol/SettingsFrame.h"
 
-#include <QMessageBox>
+#include "widgets/MessageBoxes.h"
 
 ConfigTransfer::ConfigTransfer(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log,
                                TEasyHID& hid, LivePolling& polling, std::function<TForm2*()> dialog,
@@ -103,9 +103,9 @@ void ConfigTransfer::BtnSchreibenClick()
                                            [this](const QString& line) { m_log.append(line); });
     }
     if (!frame.ok()) {
-        QMessageBox::warning(m_window, rs::rsname(),
-                             frame.error + QLatin1Char('\n') +
-                                 tr("Bitte korrigieren, es wurde nichts gesendet."));
+        messagebox::informAndWait(m_window, QMessageBox::Warning, rs::rsname(),
+                                  frame.error + QLatin1Char('\n') +
+                                      tr("Bitte korrigieren, es wurde nichts gesendet."));
         return;
     }
     m_sentFields = frame.fields;

@@ -1,6 +1,7 @@
 #include "InputFeedback.h"
 
 #include "common/NumberFormat.h"
+#include "widgets/OutsideTextGuard.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,7 +27,8 @@ void showRefused(QWidget* field, const QString& text)
     QApplication::beep();
     if (!field)
         return;
-    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field, QRect(), ToolTipMs);
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), outsidetext::literalToolTip(text),
+                       field, QRect(), ToolTipMs);
 }
 
 QString delayText(int bound)

@@ -4,12 +4,12 @@
 #include "common/NumberFormat.h"
 #include "i18n/LanguageList.h"
 
+#include "widgets/MessageBoxes.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPixmap>
 
 using config::SettingId;
@@ -37,7 +37,8 @@ LanguageController::LanguageController(QComboBox& sprachwahl, config::Settings& 
     : QObject(parent), m_sprachwahl(sprachwahl), m_settings(settings), m_hooks(std::move(hooks))
 {
     m_reportError = [this](const QString& text) {
-        QMessageBox::warning(m_sprachwahl.window(), QApplication::applicationDisplayName(), text);
+        messagebox::informAndWait(m_sprachwahl.window(), QMessageBox::Warning,
+                                  QApplication::applicationDisplayName(), text);
     };
 }
 

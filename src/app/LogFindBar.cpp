@@ -25,6 +25,8 @@ LogFindBar::LogFindBar(QWidget* parent)
     m_next->setArrowType(Qt::DownArrow);
     m_close->setText(QStringLiteral("✕"));
     m_close->setAutoRaise(true);
+    m_caption->setTextFormat(Qt::PlainText);
+    m_status->setTextFormat(Qt::PlainText);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);

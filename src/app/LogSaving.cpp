@@ -3,13 +3,13 @@
 #include "common/LineRing.h"
 #include "common/LogFile.h"
 
+#include "widgets/MessageBoxes.h"
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -59,10 +59,11 @@ bool save(QWidget* parent, const LineRing& lines, const QString& path)
     const QString error = logfile::write(lines, path);
     if (error.isEmpty())
         return true;
-    QMessageBox::warning(parent, QCoreApplication::translate("LogView", "Log speichern"),
-                         QCoreApplication::translate(
-                             "LogView", "Das Log konnte nicht gespeichert werden.\n\nDatei: %1\nGrund: %2")
-                             .arg(QDir::toNativeSeparators(path), error));
+    messagebox::informAndWait(
+        parent, QMessageBox::Warning, QCoreApplication::translate("LogView", "Log speichern"),
+        QCoreApplication::translate("LogView",
+                                    "Das Log konnte nicht gespeichert werden.\n\nDatei: %1\nGrund: %2")
+            .arg(QDir::toNativeSeparators(path), error));
     return false;
 }
 

@@ -1,9 +1,9 @@
 #include "SavePrompts.h"
 
+#include "widgets/MessageBoxes.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 QString DialogSavePrompts::saveFileName(const QString& title, const QString& suggestion,
                                         const QString& filter)
@@ -13,7 +13,9 @@ QString DialogSavePrompts::saveFileName(const QString& title, const QString& sug
 
 void DialogSavePrompts::error(const QString& text)
 {
-    QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), text);
+    // Raised while a reading is handled too (a recording that fails), so the
+    // box must not wait for the user: the readings would stop meanwhile.
+    messagebox::inform(m_parent, QMessageBox::Critical, QApplication::applicationDisplayName(), text);
 }
 
 QString withDefaultSuffix(const QString& name, const QString& suffix)

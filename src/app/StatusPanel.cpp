@@ -15,6 +15,8 @@ constexpr int TextIndent = 3; // between the frame and the text
 QLabel* create(QWidget* parent, int width)
 {
     auto* panel = new QLabel(parent);
+    // The panels show file names and the transmitter's name: never markup.
+    panel->setTextFormat(Qt::PlainText);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(TextIndent);
     panel->setFixedWidth(width);

@@ -24,6 +24,7 @@
 #include "protocol/Requests.h"
 #include "report/TemplateChoice.h"
 #include "ui_TForm1.h"
+#include "widgets/OutsideTextGuard.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -39,6 +40,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
       m_timers(environment.timers ? *environment.timers : timing::systemTimers()),
       StartTimer(m_timers.createTimer())
 {
+    outsidetext::install();
     ui->setupUi(this);
     prepareWidgets();
 

@@ -5,9 +5,9 @@
 #include "Screenshot.h"
 #include "TForm1.h"
 #include "sim/BackendChoice.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 #include <memory>
 
@@ -23,17 +23,20 @@ int main(int argc, char** argv)
     QString error;
     const AppOptions options = parseOptions(app.arguments(), &error);
     if (!error.isEmpty()) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), error);
+        messagebox::informAndWait(nullptr, QMessageBox::Critical, QApplication::applicationName(), error);
         return 2;
     }
 
     const sim::SimulationOptions simulation{options.simulate, options.simTrace, options.simState, {}};
     const std::unique_ptr<hid::HidBackend> backend = sim::createBackend(simulation, options.usb, &error);
     if (!backend) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), error);
+        messagebox::informAndWait(nullptr, QMessageBox::Critical, QApplication::applicationName(), error);
         return 2;
     }
-    backend->init();
+    const QString hidProblem = startHidLibrary(*backend);
+    if (!hidProblem.isEmpty())
+        messagebox::informAndWait(nullptr, QMessageBox::Critical, QApplication::applicationName(),
+                                  hidProblem);
     qtGerman.reset();
 
     int result = 0;

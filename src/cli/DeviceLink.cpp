@@ -2,6 +2,7 @@
 
 #include "Texts.h"
 #include "common/NumberFormat.h"
+#include "common/ReportLength.h"
 #include "common/ResourceStrings.h"
 #include "protocol/ReplyChecks.h"
 
@@ -61,7 +62,8 @@ DeviceLink::Exchange DeviceLink::exchange(const QByteArray& sendBuffer, const Aw
             result.outcome = Outcome::Lost;
             return result;
         }
-        if (n > 0) {
+        // A short read is no reply, as the window sees it.
+        if (usb::isWholeReport(n)) {
             const protocol::TUsbReport report = protocol::TUsbReport::fromData(buffer, std::size_t(n));
             if (awaited(report)) {
                 result.outcome = Outcome::Replied;

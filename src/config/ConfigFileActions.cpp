@@ -80,6 +80,14 @@ LoadedConfigFile loadConfigFile(const QString& path, const QString& programVersi
         loaded.message = fileProblemText(read, path);
         return loaded;
     }
+    // A file without a single line names no device; say what is wrong with it.
+    if (document.serialize().trimmed().isEmpty()) {
+        loaded.problem = LoadProblem::Unreadable;
+        loaded.message = QCoreApplication::translate(
+                             "ConfigFile", "Die Datei „%1“ ist leer und damit keine Konfigurationsdatei.")
+                             .arg(QDir::toNativeSeparators(path));
+        return loaded;
+    }
     loaded.values = readFileValues(document);
     loaded.document = document;
     const QString type = loaded.values[FileKey::Type].toString();

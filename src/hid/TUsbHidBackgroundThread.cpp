@@ -120,7 +120,7 @@ void TUsbHidBackgroundThread::readReport(qint32& ReadCount)
         // that checks IsConnected does not write to a handle being closed.
         handOverDisconnected();
         m_device.close();
-    } else if (LastReadResult == kReportLength) {
+    } else if (usb::isWholeReport(LastReadResult)) {
         ++ReadCount;
         handOverData();
         // Each hand-over is a blocking round trip to the main thread: the text

@@ -6,6 +6,7 @@
 #include "report/ReportDocument.h"
 #include "report/ReportPages.h"
 #include "ui_ReportDesignerWindow.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -21,9 +22,11 @@ namespace {
 
 QMessageBox::StandardButton askAboutUnsaved(QWidget* parent, const QString& text)
 {
-    return QMessageBox::question(parent, ReportDesignerWindow::tr("Berichtsvorlage"), text,
-                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                 QMessageBox::Save);
+    QMessageBox box(QMessageBox::Question, ReportDesignerWindow::tr("Berichtsvorlage"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    messagebox::makePlain(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 QString chooseTemplateFile(QWidget* parent, const QString& current)
@@ -318,8 +321,11 @@ void ReportDesignerWindow::changeEvent(QEvent* event)
 void ReportDesignerWindow::retranslate()
 {
     QString title = tr("Berichtsvorlage");
+    // "[*]" marks where Qt shows the modification; one in the file name is
+    // doubled, which Qt shows as written.
     if (!m_path.isEmpty())
-        title += QStringLiteral(" – ") + QFileInfo(m_path).fileName();
+        title += QStringLiteral(" – ") +
+                 QFileInfo(m_path).fileName().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(title + QStringLiteral("[*]"));
     setWindowModified(isModified());
     if (m_new)
@@ -333,7 +339,7 @@ void ReportDesignerWindow::showMessage(const QString& text)
     if (m_message)
         m_message(text);
     else
-        QMessageBox::warning(this, tr("Berichtsvorlage"), text);
+        messagebox::informAndWait(this, QMessageBox::Warning, tr("Berichtsvorlage"), text);
 }
 
 } // namespace report

@@ -4,8 +4,8 @@
 #include "report/ReportDesignerWindow.h"
 #include "report/ReportPreviewWindow.h"
 
+#include "widgets/MessageBoxes.h"
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace report {
@@ -142,7 +142,7 @@ void ReportEngine::showMessage(const QString& text) const
     if (m_message)
         m_message(text);
     else
-        QMessageBox::warning(m_window, tr("Bericht"), text);
+        messagebox::informAndWait(m_window, QMessageBox::Warning, tr("Bericht"), text);
 }
 
 } // namespace report

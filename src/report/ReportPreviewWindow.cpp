@@ -2,9 +2,12 @@
 
 #include "ui_ReportPreviewWindow.h"
 
+#include "widgets/MessageBoxes.h"
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <QList>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -53,6 +56,7 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget* parent)
     addAction(focusFind);
 
     m_statusLabel = new QLabel(this);
+    m_statusLabel->setTextFormat(Qt::PlainText);
     ui->statusBar->addWidget(m_statusLabel, 1);
 
     connect(ui->actionZoomIn, &QAction::triggered, m_preview, [this] { m_preview->zoomIn(); });
@@ -149,21 +153,32 @@ void ReportPreviewWindow::print()
     if (m_message)
         m_message(text);
     else
-        QMessageBox::warning(this, windowTitle(), text);
+        messagebox::informAndWait(this, QMessageBox::Warning, windowTitle(), text);
 }
 
 void ReportPreviewWindow::showHelp()
 {
-    QMessageBox::information(
-        this, tr("Hilfe zur Druckvorschau"),
-        tr("<p>Die Vorschau zeigt den Bericht so, wie er gedruckt wird, mit den Einstellungen, die das "
-           "Hauptfenster beim Drücken von „Drucken“ zeigte.</p>"
-           "<p><b>Vergrößern, Verkleinern, Seitenbreite, Ganze Seite</b> ändern die Ansicht.</p>"
-           "<p><b>Drucken…</b> öffnet den Druckdialog. Ohne Drucker wählen Sie dort die Ausgabe in eine "
-           "PDF-Datei.</p>"
-           "<p><b>Suchen</b>: Suchbegriff in das Feld schreiben und Eingabe oder F3 drücken; jede weitere "
-           "Suche springt zur nächsten Fundstelle.</p>"
-           "<p><b>Schließen</b> (Esc) beendet die Vorschau.</p>"));
+    // The markup is the program's own; the translated texts go in escaped.
+    const QList<std::pair<QString, QString>> entries{
+        {QString(), tr("Die Vorschau zeigt den Bericht so, wie er gedruckt wird, mit den Einstellungen, die "
+                       "das Hauptfenster beim Drücken von „Drucken“ zeigte.")},
+        {tr("Vergrößern, Verkleinern, Seitenbreite, Ganze Seite"), tr("ändern die Ansicht.")},
+        {tr("Drucken…"),
+         tr("öffnet den Druckdialog. Ohne Drucker wählen Sie dort die Ausgabe in eine PDF-Datei.")},
+        {tr("Suchen:"), tr("Suchbegriff in das Feld schreiben und Eingabe oder F3 drücken; jede weitere "
+                           "Suche springt zur nächsten Fundstelle.")},
+        {tr("Schließen"), tr("(Esc) beendet die Vorschau.")},
+    };
+    QString html;
+    for (const auto& [term, text] : entries) {
+        html += QStringLiteral("<p>");
+        if (!term.isEmpty())
+            html += QStringLiteral("<b>") + term.toHtmlEscaped() + QStringLiteral("</b> ");
+        html += text.toHtmlEscaped() + QStringLiteral("</p>");
+    }
+    QMessageBox box(QMessageBox::Information, tr("Hilfe zur Druckvorschau"), html, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::RichText);
+    box.exec();
 }
 
 void ReportPreviewWindow::changeEvent(QEvent* event)

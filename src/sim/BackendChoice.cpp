@@ -14,9 +14,9 @@ namespace {
 // Without a delay of its own, a late reply comes after the program's time-out.
 constexpr int kDefaultDelayMs = 5000;
 
-const std::array<std::pair<const char*, Fault>, 12>& namedFaults()
+const std::array<std::pair<const char*, Fault>, 13>& namedFaults()
 {
-    static const std::array<std::pair<const char*, Fault>, 12> faults{{
+    static const std::array<std::pair<const char*, Fault>, 13> faults{{
         {"none", Fault::None},
         {"no-reply", Fault::NoReply},
         {"delayed", Fault::Delayed},
@@ -29,6 +29,7 @@ const std::array<std::pair<const char*, Fault>, 12>& namedFaults()
         {"receiver-crc", Fault::ReceiverCrc},
         {"stores-other-value", Fault::StoresOtherValue},
         {"bad-value-crc", Fault::BadValueCrc},
+        {"short-report", Fault::ShortReport},
     }};
     return faults;
 }

@@ -54,7 +54,9 @@ int SimHidBackend::readTimeout(hid::HidDevice* device, unsigned char* data, std:
             const protocol::TUsbReport report = m_pending.front().report;
             m_pending.erase(m_pending.begin());
             trace("<-", report);
-            const std::size_t n = std::min<std::size_t>(length, protocol::kReportSize);
+            std::size_t n = std::min<std::size_t>(length, protocol::kReportSize);
+            if (m_transmitter->fault() == Fault::ShortReport)
+                n = std::min<std::size_t>(n, protocol::kReportSize / 2);
             std::copy_n(report.bytes.begin(), n, data);
             return static_cast<int>(n);
         }

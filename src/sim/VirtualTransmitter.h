@@ -28,6 +28,7 @@ enum class Fault {
     ReceiverCrc,      // configuration read and write answered with "C" "R" "C"
     StoresOtherValue, // a write is acknowledged, but output 1's switch-on delay is stored one higher
     BadValueCrc,      // "M": the value CRC in bytes 30, 31 inverted
+    ShortReport,      // every reply arrives as its first 32 bytes only
 };
 
 class VirtualTransmitter {

@@ -310,8 +310,9 @@ private slots:
             large += "; Kommentarzeile, die den Platz fuellt\r\n";
         QTest::newRow("another device") << "fremd.vek" << QByteArray("[Prog]\r\nType=KSD-Mini\r\n")
                                         << "Nicht unterstütztes Gerät KSD-Mini" << QString();
-        QTest::newRow("an empty file")
-            << "leer.vek" << QByteArray("") << "Nicht unterstütztes Gerät " << QString();
+        QTest::newRow("an empty file") << "leer.vek" << QByteArray("") << QString() << "“ ist leer";
+        QTest::newRow("only blank lines")
+            << "leer.vek" << QByteArray("\r\n  \r\n") << QString() << "“ ist leer";
         QTest::newRow("not text") << "bild.vek" << startupFile() + QByteArray("\0\x01\x02", 3) << QString()
                                   << "“ enthält keinen Text";
         QTest::newRow("larger than 1 MiB") << "gross.vek" << large << QString() << "“ ist größer als 1 MiB";

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "ApplicationSetup.h"
 #include "LivePolling.h"
 #include "LogView.h"
 #include "TestRegistry.h"
@@ -252,6 +253,29 @@ private slots:
         f.backend->setPlugged(false);
         QTRY_COMPARE_WITH_TIMEOUT(f.form->statusPanel(2)->text(), QStringLiteral("USB Getrennt"), 30000);
         QCOMPARE(f.form->statusPanel(3)->text(), QString());
+    }
+
+    // The program says so when the HID library does not start, and goes on.
+    void hidLibraryThatDoesNotStart_data()
+    {
+        QTest::addColumn<int>("initResult");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("started") << 0 << false;
+        QTest::newRow("refused") << -1 << true;
+    }
+    void hidLibraryThatDoesNotStart()
+    {
+        QFETCH(int, initResult);
+        QFETCH(bool, reported);
+        struct Backend : sim::SimHidBackend {
+            int result = 0;
+            int init() override { return result; }
+        } backend;
+        backend.result = initResult;
+        const QString message = startHidLibrary(backend);
+        QCOMPARE(!message.isEmpty(), reported);
+        if (reported)
+            QVERIFY2(message.contains(QStringLiteral("HID-Bibliothek")), qPrintable(message));
     }
 };
 

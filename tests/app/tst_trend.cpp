@@ -19,9 +19,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using config::SettingId;
 using sim::Fault;
@@ -197,6 +199,48 @@ private slots:
         QVERIFY(f.tick());
         QCOMPARE(f.readings.size(), 4);
         QCOMPARE(QFileInfo(file).size(), bytes.size());
+    }
+
+    // The message about a failed recording comes up while a reading is being
+    // handled. It must not hold up the reader: the readings go on while it
+    // shows, each stamped with the time it was handled.
+    void readingsGoOnWhileTheRecordingErrorShows()
+    {
+        TrendFixture f;
+        f.form->trend().recording().setPrompts(std::make_unique<DialogSavePrompts>(f.form.get()));
+        QVERIFY(f.waitConnected());
+        const auto openBox = [&f]() -> QMessageBox* {
+            for (QMessageBox* box : f.form->findChildren<QMessageBox*>())
+                if (box->isVisible())
+                    return box;
+            return nullptr;
+        };
+        // A box that waited for the user would stall the reader and this test
+        // with it; closed after a long while, it fails the test instead.
+        bool stalled = false;
+        QTimer::singleShot(60000, f.form.get(), [&] {
+            if (QMessageBox* box = openBox()) {
+                stalled = true;
+                box->close();
+            }
+        });
+        QByteArray sink;
+        const int headerBytes = int(Bom.size() + Header.toUtf8().size() + 2);
+        QVERIFY(f.form->trend().recording().startRecording(std::make_unique<FailingDevice>(sink, headerBytes),
+                                                           QStringLiteral("E:/stick.csv")));
+        QVERIFY(f.tick());
+        QVERIFY(!f.recorder().isRecording());
+        QTRY_VERIFY(openBox());
+        QVERIFY(!stalled);
+        f.readings.clear();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(f.tick());
+            QCOMPARE(f.readings.size(), i + 1);
+            QCOMPARE(f.readings.last().time, f.now());
+        }
+        QVERIFY(openBox());
+        QVERIFY(openBox()->text().contains(QStringLiteral("stick.csv")));
+        openBox()->close();
     }
 
     void failingWriteEndsRecordingAndKeepsTheLines()

@@ -206,6 +206,9 @@ private slots:
             << QStringList{"--sim-fault", "no-reply", "--timeout", "200", "version"} << 4 << "abgelaufen";
         QTest::newRow("late reply") << QStringList{"--sim-fault", "delayed:60000", "--timeout", "200", "read"}
                                     << 4 << "abgelaufen";
+        // Reads shorter than a report are no replies, as in the window.
+        QTest::newRow("short reports")
+            << QStringList{"--sim-fault", "short-report", "--timeout", "200", "read"} << 4 << "abgelaufen";
         QTest::newRow("error reply")
             << QStringList{"--sim-fault", "error-reply", "write", file} << 5
             << "Schreiben: Kommunikationsfehler\n  Bitte die Konfiguration erneut senden.";
