@@ -183,6 +183,18 @@ void Settings::resetToDefaults()
         store(info.id, info.defaultValue);
 }
 
+double storedSwitchPoint(double value)
+{
+    // The default floating-point rounding mode rounds halves to the even neighbour.
+    return std::isfinite(value) ? std::nearbyint(value) : value;
+}
+
+bool isSwitchPoint(SettingId id)
+{
+    return id == SettingId::FloatSpinEdit_relais_min || id == SettingId::FloatSpinEdit_relais_max ||
+           id == SettingId::FloatSpinEdit_relais_min2 || id == SettingId::FloatSpinEdit_relais_max2;
+}
+
 int cellConstantFactorOf(SettingId cellButton)
 {
     switch (cellButton) {

@@ -311,6 +311,12 @@ private slots:
         QTest::newRow("Funktion 1 on temperature tops the scale at 100")
             << QStringList{} << QStringList{"quelle=0|quelle=1", "Funktion=0|Funktion=1"}
             << QStringList{"FloatSpinEdit_relais_min=0", "FloatSpinEdit_relais_max=100"};
+        QTest::newRow("a tenth of a switch point is never sent, so it is not taken")
+            << QStringList{} << QStringList{"von=4000|von=4000,4", "bis=5000|bis=4500,5"}
+            << QStringList{"FloatSpinEdit_relais_min=4000", "FloatSpinEdit_relais_max=4500"};
+        QTest::newRow("a half of a switch point goes to the even neighbour")
+            << QStringList{} << QStringList{"von=4000|von=4001,5"}
+            << QStringList{"FloatSpinEdit_relais_min=4002"};
         QTest::newRow("a missing von reads 120")
             << QStringList{} << QStringList{"von=4000|"} << QStringList{"FloatSpinEdit_relais_min=120"};
         QTest::newRow("delays stay as they stand")
