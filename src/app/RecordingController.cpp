@@ -1,6 +1,8 @@
 #include "RecordingController.h"
 
+#include "FileDialogStart.h"
 #include "ReadingHistory.h"
+#include "common/FileErrorText.h"
 #include "common/NumberFormat.h"
 
 #include <QAbstractButton>
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QStandardPaths>
 
 RecordingController::RecordingController(ReadingHistory& history, Widgets widgets,
                                          std::unique_ptr<SavePrompts> prompts, QObject* parent)
@@ -45,7 +46,7 @@ bool RecordingController::startRecording(const QString& fileName)
     // shows with the line that caused it.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_prompts->error(tr("Die Aufzeichnung kann nicht beginnen: „%1“ kann nicht geschrieben werden.\n%2")
-                             .arg(QDir::toNativeSeparators(fileName), file->errorString()));
+                             .arg(QDir::toNativeSeparators(fileName), fileerror::reason(*file)));
         return false;
     }
     m_folder = QFileInfo(fileName).absolutePath();
@@ -124,11 +125,7 @@ void RecordingController::showState()
 
 QString RecordingController::suggestedName() const
 {
-    QString folder = m_folder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm"));
-    return QDir(folder).filePath(tr("Messung") + QLatin1Char('_') + stamp + QStringLiteral(".csv"));
+    return filedialogstart::unusedFileName(filedialogstart::startFolder(m_folder),
+                                           tr("Messung") + QLatin1Char('_') + stamp, QStringLiteral("csv"));
 }

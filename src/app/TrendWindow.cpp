@@ -1,8 +1,10 @@
 #include "TrendWindow.h"
 
+#include "FileDialogStart.h"
 #include "LivePolling.h"
 #include "ReadingHistory.h"
 #include "TrendChart.h"
+#include "common/FileErrorText.h"
 #include "ui_TrendWindow.h"
 
 #include <QDir>
@@ -95,14 +97,10 @@ graphics::TrendTexts TrendWindow::texts() const
 
 void TrendWindow::BtnBildSpeichernClick()
 {
-    QString folder = m_folder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
     const QString stamp = m_history.now().toString(QStringLiteral("yyyy-MM-dd_HH-mm"));
-    const QString suggestion =
-        QDir(folder).filePath(tr("Verlauf") + QLatin1Char('_') + stamp + QStringLiteral(".png"));
+    const QString suggestion = filedialogstart::unusedFileName(
+        filedialogstart::startFolder(m_folder, QStandardPaths::PicturesLocation),
+        tr("Verlauf") + QLatin1Char('_') + stamp, QStringLiteral("png"));
     const QString chosen = m_prompts->saveFileName(tr("Bild speichern"), suggestion,
                                                    tr("PNG-Bild") + QStringLiteral(" (*.png)"));
     if (!chosen.isEmpty())
@@ -117,7 +115,7 @@ bool TrendWindow::saveImage(const QString& fileName)
         file.open(QIODevice::WriteOnly) && ui->ChartVerlauf->picture().save(&file, "PNG") && file.commit();
     if (!saved)
         m_prompts->error(tr("Das Bild kann nicht in „%1“ gespeichert werden.\n%2")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+                             .arg(QDir::toNativeSeparators(fileName), fileerror::reason(file)));
     return saved;
 }
 
