@@ -1,10 +1,9 @@
 #include "MeasurementRecorder.h"
 
-#include "common/NumberFormat.h"
+#include "common/FileErrorText.h"
+#include "protocol/MeasurementCsv.h"
 
 #include <QFileDevice>
-#include <QStringList>
-#include <cstdlib>
 
 #if defined(Q_OS_WIN)
 #include <io.h>
@@ -13,8 +12,6 @@
 #endif
 
 namespace {
-
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 
 // Hands what the system still holds of a file to the disk, so that a line
 // counts as written only once it is there, and a removed stick shows at once.
@@ -34,12 +31,11 @@ bool syncToDisk(QIODevice& device)
 #endif
 }
 
-// A translated column name must not split the header into more columns.
-QString column(const QString& name, const QString& unit)
+QString reasonOf(const QIODevice* device)
 {
-    QString text = name;
-    text.replace(QLatin1Char(';'), QLatin1Char(','));
-    return unit.isEmpty() ? text : text + QStringLiteral(" (") + unit + QLatin1Char(')');
+    if (const auto* file = qobject_cast<const QFileDevice*>(device))
+        return fileerror::reason(*file);
+    return device ? device->errorString() : QString();
 }
 
 } // namespace
@@ -56,12 +52,11 @@ bool MeasurementRecorder::start(std::unique_ptr<QIODevice> device, const QString
     m_lines = 0;
     m_error.clear();
     if (!device || !device->isWritable()) {
-        m_error = device ? device->errorString() : QString();
+        m_error = reasonOf(device.get());
         return false;
     }
     m_device = std::move(device);
-    const QString bom(QChar(0xFEFF));
-    if (!write(bom + headerLine())) {
+    if (!write(protocol::csv::ByteOrderMark + headerLine())) {
         stop();
         return false;
     }
@@ -92,7 +87,7 @@ bool MeasurementRecorder::append(const StampedReading& reading)
 
 bool MeasurementRecorder::write(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8() + LineEnd;
+    const QByteArray bytes = (text + protocol::csv::LineEnd).toUtf8();
     const qint64 before = m_device->pos();
     // A device may take a line in parts; the part it refuses tells why.
     qint64 written = 0;
@@ -104,7 +99,7 @@ bool MeasurementRecorder::write(const QString& text)
     }
     if (written == bytes.size() && syncToDisk(*m_device))
         return true;
-    m_error = m_device->errorString();
+    m_error = reasonOf(m_device.get());
     // A line written in part is taken back where the file allows it, so the
     // file ends with the last whole line.
     if (auto* file = qobject_cast<QFileDevice*>(m_device.get()); file && written != 0)
@@ -114,29 +109,10 @@ bool MeasurementRecorder::write(const QString& text)
 
 QString MeasurementRecorder::headerLine()
 {
-    return QStringList{
-        column(tr("Zeit"), QString()), column(tr("Leitwert kompensiert"), QStringLiteral("µS")),
-        column(tr("Leitwert unkompensiert"), QStringLiteral("µS")),
-        column(tr("Temperatur"), QStringLiteral("°C")), column(tr("Widerstand"), QStringLiteral("Ohm"))}
-        .join(QLatin1Char(';'));
+    return protocol::csv::headerLine();
 }
 
 QString MeasurementRecorder::line(const StampedReading& reading)
 {
-    const protocol::Measurement& m = reading.measurement;
-    return QStringList{timeText(reading.time), numfmt::formatFixedPlain(m.lfCompensatedNs / 1000.0, 3),
-                       numfmt::formatFixedPlain(m.lfUncompensatedNs / 1000.0, 3),
-                       numfmt::formatFixedPlain(m.tempRaw / 10.0, 1),
-                       numfmt::formatFixedPlain(m.ohmRaw / 10.0, 1)}
-        .join(QLatin1Char(';'));
-}
-
-QString MeasurementRecorder::timeText(const QDateTime& time)
-{
-    const int offset = time.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QLatin1Char(offset < 0 ? '-' : '+') +
-           QStringLiteral("%1:%2")
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return protocol::csv::line(reading.measurement, reading.time);
 }

@@ -1,6 +1,7 @@
 #include "LogFile.h"
 
 #include "LineRing.h"
+#include "common/FileErrorText.h"
 
 #include <QSaveFile>
 
@@ -10,7 +11,7 @@ QString write(const LineRing& lines, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return file.errorString();
+        return fileerror::reason(file);
     constexpr qsizetype flushAt = 256 * 1024;
     QByteArray chunk;
     chunk.reserve(flushAt + 4096);
@@ -28,12 +29,12 @@ QString write(const LineRing& lines, const QString& path)
     if (file.error() == QFileDevice::NoError)
         flush();
     if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
+        const QString reason = fileerror::reason(file);
         file.cancelWriting();
         return reason;
     }
     if (!file.commit())
-        return file.errorString();
+        return fileerror::reason(file);
     return {};
 }
 

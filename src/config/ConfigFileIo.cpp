@@ -1,5 +1,7 @@
 #include "ConfigFileIo.h"
 
+#include "common/FileErrorText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -26,10 +28,10 @@ FileResult readIniFile(const QString& path, IniDocument* document)
         return {FileProblem::NotAFile, {}};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {FileProblem::Unreadable, file.errorString()};
+        return {FileProblem::Unreadable, fileerror::reason(file)};
     const QByteArray bytes = file.read(MaxConfigFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        return {FileProblem::Unreadable, file.errorString()};
+        return {FileProblem::Unreadable, fileerror::reason(file)};
     if (bytes.size() > MaxConfigFileSize)
         return {FileProblem::TooLarge, {}};
     if (!looksLikeText(bytes))
@@ -47,18 +49,18 @@ FileResult writeIniFile(const QString& path, const IniDocument& document)
     // commit and replace the old file with a truncated one. The write after a
     // partial one fails and names the system's reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {FileProblem::WriteFailed, file.errorString()};
+        return {FileProblem::WriteFailed, fileerror::reason(file)};
     for (qint64 written = 0; written < bytes.size();) {
         const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
         if (n <= 0) {
-            const QString reason = file.errorString();
+            const QString reason = fileerror::reason(file);
             file.cancelWriting();
             return {FileProblem::WriteFailed, reason};
         }
         written += n;
     }
     if (!file.commit())
-        return {FileProblem::WriteFailed, file.errorString()};
+        return {FileProblem::WriteFailed, fileerror::reason(file)};
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "report/PlainTextExport.h"
 
+#include "common/FileErrorText.h"
+
 #include <QDir>
 #include <QSaveFile>
 #include <QStringList>
@@ -114,7 +116,7 @@ bool PlainTextExport::exportToFile(const QTextDocument& document, const QString&
     }
     if (error)
         *error = tr("Der Bericht kann nicht als Text in „%1“ gespeichert werden: %2")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
+                     .arg(QDir::toNativeSeparators(path), fileerror::reason(file));
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "report/ReportTemplate.h"
 
+#include "common/FileErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -64,14 +66,14 @@ std::optional<ReportTemplate> ReportTemplate::read(const QString& path, QString*
         return fail(tr("Die Berichtsvorlage „%1“ wurde nicht gefunden.").arg(shownName(path)));
     if (!file.open(QIODevice::ReadOnly))
         return fail(tr("Die Berichtsvorlage „%1“ kann nicht gelesen werden: %2")
-                        .arg(shownName(path), file.errorString()));
+                        .arg(shownName(path), fileerror::reason(file)));
     if (file.size() > MaxFileSize)
         return fail(
             tr("Die Berichtsvorlage „%1“ ist beschädigt: die Datei ist zu groß.").arg(shownName(path)));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(tr("Die Berichtsvorlage „%1“ kann nicht gelesen werden: %2")
-                        .arg(shownName(path), file.errorString()));
+                        .arg(shownName(path), fileerror::reason(file)));
     QString reason;
     std::optional<ReportTemplate> result = parse(bytes, &reason);
     if (!result)
@@ -94,7 +96,7 @@ bool ReportTemplate::write(const QString& path, QString* error) const
     }
     if (error)
         *error = tr("Die Berichtsvorlage „%1“ kann nicht gespeichert werden: %2")
-                     .arg(shownName(path), file.errorString());
+                     .arg(shownName(path), fileerror::reason(file));
     return false;
 }
 

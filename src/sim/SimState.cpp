@@ -1,5 +1,6 @@
 #include "sim/SimState.h"
 
+#include "common/FileErrorText.h"
 #include "common/HexDump.h"
 #include "common/NumberFormat.h"
 #include "protocol/Requests.h"
@@ -122,7 +123,7 @@ SimStateLoad loadSimState(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         load.error =
             QCoreApplication::translate("sim", "Die Zustandsdatei „%1“ kann nicht gelesen werden: %2")
-                .arg(shown, file.errorString());
+                .arg(shown, fileerror::reason(file));
         return load;
     }
     const QByteArray text = file.read(kMaxStateFileSize + 1);
@@ -155,14 +156,14 @@ bool saveSimState(const QString& path, const protocol::ConfigFields& fields, QSt
         ok = n > 0;
         written += n;
     }
-    const QString reason = file.errorString();
+    const QString reason = fileerror::reason(file);
     if (ok && file.commit())
         return true;
     file.cancelWriting();
     if (error)
         *error =
             QCoreApplication::translate("sim", "Die Zustandsdatei „%1“ kann nicht geschrieben werden: %2")
-                .arg(QDir::toNativeSeparators(path), ok ? file.errorString() : reason);
+                .arg(QDir::toNativeSeparators(path), ok ? fileerror::reason(file) : reason);
     return false;
 }
 
