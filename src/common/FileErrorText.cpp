@@ -11,7 +11,7 @@ namespace fileerror {
 
 namespace {
 
-QString tr(const char* text)
+QString translated(const char* text)
 {
     return QCoreApplication::translate("FileError", text);
 }
@@ -50,7 +50,7 @@ std::optional<QString> knownReason(int code)
 {
     for (const auto& [known, text] : knownReasons)
         if (known == code)
-            return tr(text);
+            return translated(text);
     return std::nullopt;
 }
 
@@ -60,35 +60,36 @@ QString kindOf(QFileDevice::FileError error)
     case QFileDevice::NoError:
         break;
     case QFileDevice::ReadError:
-        return tr("Lesefehler");
+        return QCoreApplication::translate("FileError", "Lesefehler");
     case QFileDevice::WriteError:
-        return tr("Schreibfehler");
+        return QCoreApplication::translate("FileError", "Schreibfehler");
     case QFileDevice::FatalError:
-        return tr("Schwerer Fehler");
+        return QCoreApplication::translate("FileError", "Schwerer Fehler");
     case QFileDevice::ResourceError:
-        return tr("Zu wenig Speicher oder Platz");
+        return QCoreApplication::translate("FileError", "Zu wenig Speicher oder Platz");
     case QFileDevice::OpenError:
-        return tr("Die Datei kann nicht geöffnet werden");
+        return QCoreApplication::translate("FileError", "Die Datei kann nicht geöffnet werden");
     case QFileDevice::AbortError:
-        return tr("Abgebrochen");
+        return QCoreApplication::translate("FileError", "Abgebrochen");
     case QFileDevice::TimeOutError:
-        return tr("Zeitüberschreitung");
+        return QCoreApplication::translate("FileError", "Zeitüberschreitung");
     case QFileDevice::RemoveError:
-        return tr("Die Datei kann nicht gelöscht werden");
+        return QCoreApplication::translate("FileError", "Die Datei kann nicht gelöscht werden");
     case QFileDevice::RenameError:
-        return tr("Die Datei kann nicht umbenannt werden");
+        return QCoreApplication::translate("FileError", "Die Datei kann nicht umbenannt werden");
     case QFileDevice::PositionError:
-        return tr("Die Position in der Datei kann nicht gesetzt werden");
+        return QCoreApplication::translate("FileError",
+                                           "Die Position in der Datei kann nicht gesetzt werden");
     case QFileDevice::ResizeError:
-        return tr("Die Größe der Datei kann nicht geändert werden");
+        return QCoreApplication::translate("FileError", "Die Größe der Datei kann nicht geändert werden");
     case QFileDevice::PermissionsError:
-        return tr("Die Rechte der Datei können nicht gesetzt werden");
+        return QCoreApplication::translate("FileError", "Die Rechte der Datei können nicht gesetzt werden");
     case QFileDevice::CopyError:
-        return tr("Die Datei kann nicht kopiert werden");
+        return QCoreApplication::translate("FileError", "Die Datei kann nicht kopiert werden");
     case QFileDevice::UnspecifiedError:
         break;
     }
-    return tr("Unbekannter Fehler");
+    return QCoreApplication::translate("FileError", "Unbekannter Fehler");
 }
 
 } // namespace
@@ -105,7 +106,7 @@ QString reason(const QFileDevice& file)
     // the number behind a failure is found again from its text.
     for (const auto& [code, text] : knownReasons)
         if (system == systemText(code))
-            return tr(text);
+            return translated(text);
     if (system.isEmpty())
         return kindOf(file.error());
     return kindOf(file.error()) + QStringLiteral(" (") + system + QLatin1Char(')');

@@ -17,19 +17,16 @@ QString column(const QString& name, const QString& unit)
     return unit.isEmpty() ? text : text + QStringLiteral(" (") + unit + QLatin1Char(')');
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("MeasurementCsv", text);
-}
-
 } // namespace
 
 QString headerLine()
 {
     return QStringList{
-        column(tr("Zeit"), QString()), column(tr("Leitwert kompensiert"), QStringLiteral("µS")),
-        column(tr("Leitwert unkompensiert"), QStringLiteral("µS")),
-        column(tr("Temperatur"), QStringLiteral("°C")), column(tr("Widerstand"), QStringLiteral("Ohm"))}
+        column(QCoreApplication::translate("MeasurementCsv", "Zeit"), QString()),
+        column(QCoreApplication::translate("MeasurementCsv", "Leitwert kompensiert"), QStringLiteral("µS")),
+        column(QCoreApplication::translate("MeasurementCsv", "Leitwert unkompensiert"), QStringLiteral("µS")),
+        column(QCoreApplication::translate("MeasurementCsv", "Temperatur"), QStringLiteral("°C")),
+        column(QCoreApplication::translate("MeasurementCsv", "Widerstand"), QStringLiteral("Ohm"))}
         .join(QLatin1Char(';'));
 }
 
