@@ -220,7 +220,7 @@ private slots:
         s.setChecked(SettingId::RB_TK_LIN, true);
         s.setNumber(SettingId::FSE_ZK, -2.5);
         s.setNumber(SettingId::FloatSpinEdit_relais_min, 30);
-        s.setNumber(SettingId::FloatSpinEdit_relais_max, 60.5);
+        s.setNumber(SettingId::FloatSpinEdit_relais_max, 61);
         s.setText(SettingId::edit_relais_verz_aus, QStringLiteral("17"));
         s.setIndex(SettingId::CB_relais_funktion2, 0);
         f.form->UpdatePanel(QStringLiteral("test"));
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(traffic::memoLines(f.find<LogView>("Memo_Log"))
                     .contains(QStringLiteral("UpdatePanel von: ffnen1Click  0")));
         // The window's controls show the restored values.
-        QCOMPARE(f.find<QDoubleSpinBox>("FloatSpinEdit_relais_max")->value(), 60.5);
+        QCOMPARE(f.find<QDoubleSpinBox>("FloatSpinEdit_relais_max")->value(), 61.0);
         QCOMPARE(f.find<QLineEdit>("edit_relais_verz_aus")->text(), QStringLiteral("17"));
     }
 

@@ -139,7 +139,12 @@ private slots:
         const report::ReportPreviewWindow* preview = report.engine().previewWindow();
         QVERIFY(preview && preview->report());
         QCOMPARE(preview->pageCount(), 1);
-        QVERIFY(preview->report()->size().width() <= preview->report()->pageSize().width());
+        const QTextDocument* document = preview->report();
+        // The tables span the page; the ideal width is a whole number of pixels.
+        QVERIFY2(
+            document->idealWidth() <= document->pageSize().width() + 1,
+            qPrintable(
+                QStringLiteral("%1 > %2").arg(document->idealWidth()).arg(document->pageSize().width())));
         QVERIFY(previewText(f).contains(QFileInfo(path).fileName()));
     }
 

@@ -38,6 +38,7 @@ struct Run {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes; // as written, a byte-order mark included
 };
 
 class Ksdctl {
@@ -64,9 +65,9 @@ public:
             process.waitForFinished();
             return {};
         }
+        const QByteArray out = process.readAllStandardOutput();
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+                QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError()), out};
     }
 
     // Against the virtual transmitter and its state file.
@@ -303,9 +304,11 @@ private slots:
         QVERIFY2(csv.exitCode == 0, qPrintable(show(csv)));
         // The window's recording format: byte-order mark, header, CR LF, the
         // time with its offset from UTC.
-        QVERIFY2(csv.out.startsWith(QString(QChar(0xFEFF)) +
-                                    "Zeit;Leitwert kompensiert (µS);Leitwert unkompensiert (µS);"
-                                    "Temperatur (°C);Widerstand (Ohm)\r\n"),
+        QVERIFY2(csv.outBytes.startsWith(
+                     "\xEF\xBB\xBF"
+                     "Zeit;Leitwert kompensiert (\xC2\xB5S);Leitwert unkompensiert (\xC2\xB5S);"
+                     "Temperatur (\xC2\xB0"
+                     "C);Widerstand (Ohm)\r\n"),
                  qPrintable(csv.out));
         const QStringList rows = csv.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 3);

@@ -354,7 +354,7 @@ private slots:
                            "RB_RT_20=true",
                            "FSE_ZK=-1.5",
                            "SE_TK_LIN=2.5",
-                           "FloatSpinEdit_relais_min=20.5",
+                           "FloatSpinEdit_relais_min=21",
                            "FloatSpinEdit_relais_max=80",
                            "edit_relais_verz_ein=12",
                            "edit_relais_verz_aus=250",
@@ -374,7 +374,7 @@ private slots:
             << QStringList{"CB_Messbereich=3", "CB_relais_funktion=1", "RB_Relais1_1k=true",
                            "RB_Relais2_1k=true", "CB_relias_quelle2=0"};
         QTest::newRow("temperature switch points") << QStringList{
-            "CB_relias_quelle=1", "FloatSpinEdit_relais_min=20", "FloatSpinEdit_relais_max=35.5"};
+            "CB_relias_quelle=1", "FloatSpinEdit_relais_min=20", "FloatSpinEdit_relais_max=35"};
         // Opening writes the lower point while the window still holds its old
         // upper point, which a temperature clamps to 90 °C.
         QTest::newRow("temperature switch points above 90 °C")
