@@ -2,7 +2,8 @@
 # Installs every Debian package that building, running and testing ksd-devo needs,
 # but only when something is missing. As root it runs apt-get itself; otherwise it
 # prints the exact command and stops. With --fuzz it also installs what
-# scripts/fuzz.sh needs (clang with libFuzzer and the sanitizers).
+# scripts/fuzz.sh needs (clang with libFuzzer and the sanitizers); with --ci what
+# .ci/run needs besides.
 set -euo pipefail
 
 packages=(
@@ -17,14 +18,22 @@ packages=(
 # Used when present: pdftotext lets the report tests read back the PDF they print;
 # the package check validates the desktop entry, the AppStream metainfo and the
 # MIME type with the others. dpkg-dev above gives the package its dependencies.
+# The benchmarks run on a virtual screen with openbox as its window manager and
+# count instructions with valgrind.
 optional_packages=(
   poppler-utils
   desktop-file-utils appstream shared-mime-info
+  openbox valgrind
 )
 # scripts/fuzz.sh: clang 14 with libFuzzer, ASan and UBSan, and the symbolizer
 # for readable crash reports.
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
+# .ci/run: clang with ThreadSanitizer's runtime for the second build, the
+# formatter for the formatting check, and ccache for rebuilds.
+if [ "${1:-}" = "--ci" ]; then
+  packages+=(clang clang-14 libclang-rt-14-dev clang-format-14 ccache)
 fi
 
 installed() {

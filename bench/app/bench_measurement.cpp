@@ -1,11 +1,15 @@
 // One measurement reply as the user meets it, end to end: from the reader
 // thread's hand-over until the main thread's event loop has nothing left to do
 // (log lines, configuration frame rebuilt and compared, labels, detail memo,
-// repaint). Before the timing the traffic log is filled with the program's own
-// reply lines for a day of live polling, so it has cycled past its bound many
-// times. Measured in the normal view and in the service view with the "USB"
-// page shown; prints the median and the 99th percentile of single replies, and
-// the process's memory with the log empty, full, after the day and cleared.
+// repaint). The main window is 1280 × 900 and shows, in turn, the page
+// "Einstellungen", the page "Live" and, in the service view, the page "USB";
+// on an X server when there is one (a virtual one when xvfb-run is installed),
+// offscreen otherwise. Before the timing the traffic log is filled with the
+// program's own reply lines for a day of live polling, so it has cycled past its
+// bound many times. Prints per page the median and the 99th percentile of
+// single replies, in wall time and in the main thread's processor time, the
+// process's memory with the log empty, full, after the day and cleared, and,
+// when valgrind is installed, the instructions of one reply (callgrind).
 //
 //   ./build/bench/app/bench_measurement            full run; exit code 1 when over a limit
 //   ./build/bench/app/bench_measurement --smoke    a few seconds, no speed limits (CTest)
@@ -14,38 +18,43 @@
 #include "LogView.h"
 #include "Measurements.h"
 #include "Preferences.h"
+#include "RealDisplay.h"
 #include "ReplayBackend.h"
 #include "TForm1.h"
 #include "TForm3.h"
+#include "ThreadCpu.h"
 #include "hid/TEasyHID.h"
 #include "protocol/SettingsFrame.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KSD_HAVE_CALLGRIND 1
+#endif
 
 namespace {
 
 using Clock = ReplayBackend::Clock;
 
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Limits of the full run.
-constexpr double MedianLimitMs = 0.5;
+// Limits of the full run, on the main thread's processor time, on every page.
+constexpr double MedianLimitMs = 0.3;
 constexpr double P99LimitMs = 2.0;
+constexpr QSize WindowSize(1280, 900);
 constexpr double FullLogLimitMiB = 15.0;
 constexpr double GrowthLimitMiB = 1.0; // from the first cycle of the log to the end of the day
 
@@ -54,7 +63,19 @@ struct Options {
     int emptyReplies = 1000;
     double hours = 24;
     bool smoke = false;
+    bool underCallgrind = false; // this run counts instructions for its parent
+    bool callgrind = true;       // a full run also counts instructions when valgrind is there
 };
+
+// A page of the main window, and whether it is shown in the service view.
+struct Page {
+    const char* name;
+    const char* tab;
+    bool service;
+};
+constexpr std::array<Page, 3> Pages{Page{"\"Einstellungen\"", "TabSheet1", false},
+                                    Page{"\"Live\"", "TabSheet7", false},
+                                    Page{"service view, \"USB\"", "TabSheet8", true}};
 
 struct Timing {
     Stats wall;    // from the reader's hand-over until the event loop is idle again
@@ -121,10 +142,11 @@ Timing timeReplies(ReplayBackend& backend, const int& handled, int count)
     return {summarise(std::move(ms)), summarise(std::move(cpu))};
 }
 
-ViewRun runView(const char* name, bool service, const Options& options)
+ViewRun runView(const Page& page, const Options& options)
 {
     ViewRun run;
-    run.name = name;
+    run.name = page.name;
+    const bool service = page.service;
     {
         QSettings store = prefs::openStore();
         store.clear();
@@ -134,12 +156,13 @@ ViewRun runView(const char* name, bool service, const Options& options)
     }
     ReplayBackend backend{QByteArray()};
     TForm1 form(backend);
+    form.resize(WindowSize);
     form.show();
     auto* log = form.findChild<LogView*>(QStringLiteral("Memo_Log"));
-    if (service) {
-        auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        pages->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("TabSheet8")));
-    }
+    auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    pages->setCurrentWidget(form.findChild<QWidget*>(QString::fromLatin1(page.tab)));
+    if (!QTest::qWaitForWindowExposed(&form))
+        run.failures << QStringLiteral("the window was never shown");
     settle(form);
     if (!form.easyHid().IsConnected()) {
         run.failures << QStringLiteral("the replayed transmitter never connected");
@@ -176,7 +199,19 @@ ViewRun runView(const char* name, bool service, const Options& options)
     }
     idle();
     run.afterDay = sampleMemory();
+#ifdef KSD_HAVE_CALLGRIND
+    if (options.underCallgrind) {
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+    }
+#endif
     run.full = timeReplies(backend, handled, options.timedReplies);
+#ifdef KSD_HAVE_CALLGRIND
+    if (options.underCallgrind) {
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT(page.tab);
+    }
+#endif
 
     const auto* temperature = form.findChild<QLabel*>(QStringLiteral("TempLabel"));
     if (!temperature->text().endsWith(QStringLiteral(" °C")) || form.form3()->isVisible())
@@ -199,8 +234,8 @@ std::optional<Options> parseOptions(const QCoreApplication& app)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
-        "Times measurement replies end to end with a full traffic log, in the normal view and with "
-        "the \"USB\" page shown."));
+        "Times measurement replies end to end with a full traffic log in the main window at 1280 x 900, "
+        "with the pages \"Einstellungen\", \"Live\" and (service view) \"USB\" shown."));
     parser.addHelpOption();
     const QCommandLineOption replies(QStringLiteral("replies"),
                                      QStringLiteral("Replies timed per view on the full log (default 5000)."),
@@ -213,7 +248,13 @@ std::optional<Options> parseOptions(const QCoreApplication& app)
     const QCommandLineOption smoke(QStringLiteral("smoke"),
                                    QStringLiteral("A quick run for the test suite: few replies, one cycle of "
                                                   "the log, no speed limits."));
-    parser.addOptions({replies, hours, smoke});
+    const QCommandLineOption noCallgrind(QStringLiteral("no-callgrind"),
+                                         QStringLiteral("Do not count instructions with callgrind."));
+    QCommandLineOption underCallgrind(
+        QStringLiteral("under-callgrind"),
+        QStringLiteral("Internal: this run counts instructions for its parent."));
+    underCallgrind.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({replies, hours, smoke, noCallgrind, underCallgrind});
     parser.process(app); // tells an unknown option or --help and ends the program
 
     Options options;
@@ -231,11 +272,14 @@ std::optional<Options> parseOptions(const QCoreApplication& app)
         return std::nullopt;
     }
     options.smoke = parser.isSet(smoke);
+    options.underCallgrind = parser.isSet(underCallgrind);
+    options.callgrind = !options.smoke && !options.underCallgrind && !parser.isSet(noCallgrind);
     if (options.smoke) {
         options.timedReplies = std::min(options.timedReplies, 50);
         options.hours = 0;
     }
-    options.emptyReplies = std::min(options.timedReplies, options.smoke ? 20 : 1000);
+    options.emptyReplies =
+        std::min(options.timedReplies, options.smoke || options.underCallgrind ? 20 : 1000);
     return options;
 }
 
@@ -262,8 +306,46 @@ void print(const ViewRun& run)
 
 } // namespace
 
+// Runs this benchmark again under callgrind, a few replies per page on a full
+// log, and returns the instructions of one reply per page (all threads).
+std::vector<double> instructionsPerReply(const QString& self, int replies)
+{
+    QTemporaryDir dir;
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty() || !dir.isValid())
+        return {};
+    const QString out = QDir(dir.path()).filePath(QStringLiteral("callgrind.out"));
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(valgrind, {QStringLiteral("--tool=callgrind"), QStringLiteral("--instr-atstart=no"),
+                         QStringLiteral("--callgrind-out-file=") + out, self,
+                         QStringLiteral("--under-callgrind"), QStringLiteral("--hours"), QStringLiteral("0"),
+                         QStringLiteral("--replies"), QString::number(replies)});
+    if (!run.waitForFinished(-1) || run.exitCode() != 0)
+        return {};
+    std::vector<double> perReply;
+    for (const Page& page : Pages) {
+        double instructions = -1;
+        // Each page's count is dumped with the page's tab name as its trigger.
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("callgrind.out*")})) {
+            QFile file(QDir(dir.path()).filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            if (!text.contains(QStringLiteral("Client Request: ") + QLatin1String(page.tab)))
+                continue;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                if (line.startsWith(QStringLiteral("summary:")) || line.startsWith(QStringLiteral("totals:")))
+                    instructions = line.section(QLatin1Char(' '), 1, 1).toDouble();
+        }
+        perReply.push_back(instructions < 0 ? -1 : instructions / replies);
+    }
+    return perReply;
+}
+
 int main(int argc, char** argv)
 {
+    realdisplay::useRealDisplay(argc, argv);
     QTemporaryDir settingsDir;
     useHeadlessEnvironment(settingsDir.path());
     QApplication app(argc, argv);
@@ -272,25 +354,46 @@ int main(int argc, char** argv)
         return 2;
 
     const double loadBefore = loadAverage();
-    const ViewRun normal = runView("normal view", false, *options);
-    print(normal);
-    const ViewRun service = runView("service view, \"USB\" page", true, *options);
-    print(service);
+    if (!options->underCallgrind)
+        std::printf("platform: %s, window %d x %d\n", qPrintable(realdisplay::platformName()),
+                    WindowSize.width(), WindowSize.height());
+    std::vector<ViewRun> runs;
+    for (const Page& page : Pages) {
+        runs.push_back(runView(page, *options));
+        if (!options->underCallgrind)
+            print(runs.back());
+    }
+    if (options->underCallgrind)
+        return 0;
 
     if (loadBefore >= 0)
         std::printf("load average: %.1f before, %.1f after the run\n", loadBefore, loadAverage());
 
+    if (options->callgrind) {
+        constexpr int CountedReplies = 200;
+        const std::vector<double> instructions =
+            instructionsPerReply(QCoreApplication::applicationFilePath(), CountedReplies);
+        for (std::size_t i = 0; i < instructions.size(); ++i)
+            std::printf("%-26s instructions per reply on a full log (callgrind, all threads): %.0f\n",
+                        Pages.at(i).name, instructions[i]);
+        if (instructions.empty())
+            std::printf("instructions per reply: valgrind is not installed or its run failed\n");
+    }
+
     QStringList failures;
-    for (const ViewRun* run : {&normal, &service})
-        for (const QString& failure : run->failures)
-            failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(run->name), failure);
+    for (const ViewRun& run : runs)
+        for (const QString& failure : run.failures)
+            failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(run.name), failure);
     if (!options->smoke) {
-        if (service.full.wall.medianMs >= MedianLimitMs || service.full.wall.p99Ms >= P99LimitMs)
-            failures << QStringLiteral("with the \"USB\" page shown a reply takes longer than %1 ms (median) "
-                                       "or %2 ms (99th percentile)")
-                            .arg(MedianLimitMs)
-                            .arg(P99LimitMs);
-        for (const ViewRun* run : {&normal, &service}) {
+        for (const ViewRun& run : runs)
+            if (run.full.mainCpu.medianMs > MedianLimitMs || run.full.mainCpu.p99Ms > P99LimitMs)
+                failures << QStringLiteral(
+                                "%1: a reply takes the main thread more than %2 ms (median) or %3 ms "
+                                "(99th percentile)")
+                                .arg(QString::fromLatin1(run.name))
+                                .arg(MedianLimitMs)
+                                .arg(P99LimitMs);
+        for (const ViewRun* run : {&runs[0], &runs[1], &runs[2]}) {
             if (mebibytes(run->afterDay.resident - run->atEmpty.resident) >= FullLogLimitMiB)
                 failures << QStringLiteral("%1: the full log holds %2 MiB or more")
                                 .arg(QString::fromLatin1(run->name))

@@ -1,15 +1,30 @@
-// One redraw of the trend chart with a full day of readings (86,400, one a
-// second, with a few gaps) at 1920 × 400, for the 24-hour span and for the
-// 1-minute span. Prints the medians of the processor time the drawing thread
-// used (what the redraw costs, also on a machine busy with other work) and of
-// the wall time, and the memory of the full ring; fails when the 24-hour redraw
-// takes 5 ms of processor time or more at a device pixel ratio of 1.
-//   ./build/bench/graphics/bench_trend [rounds]
+// The trend chart with a full day of readings (86,400, one a second, with a few
+// gaps) at 1920 × 400:
+// - one complete redraw into an image, for the 24-hour span and for the 1-minute
+//   span (fails at 5 ms of processor time or more for 24 hours);
+// - the chart widget on screen as the readings come: one reading appended and
+//   the chart painted, for the 24-hour span (fails at a median of 2 ms or more
+//   of the main thread's processor time);
+// - the program left alone with the window "Verlauf" open over a day of
+//   readings, counting how often the chart is painted per reading (fails unless
+//   once).
+// Prints medians of processor time (what the work costs, also on a machine busy
+// with other work) and of wall time, and the memory of the full ring. Runs on an
+// X server when there is one (a virtual one when xvfb-run is installed).
+//   ./build/bench/graphics/bench_trend [rounds] [--idle-minutes 10] [--smoke]
+#include "RealDisplay.h"
+#include "ThreadCpu.h"
+#include "TrendChart.h"
+#include "app/IdleRun.h"
+#include "app/Measurements.h"
 #include "graphics/TrendPainter.h"
 #include "graphics/TrendRing.h"
 
+#include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +58,14 @@ struct Medians {
 };
 
 constexpr qint64 Start = 1700000000000;
+constexpr double AppendLimitMs = 2.0;
+
+void appendReading(graphics::TrendRing& ring, int i)
+{
+    const double slow = std::sin(i / 3000.0);
+    const double noise = ((i * 7919) % 101 - 50) / 50.0;
+    ring.append(Start + i * 1000LL, 2500000 + 400000 * slow + 2000 * noise, 25 + 3 * slow + 0.1 * noise);
+}
 
 void fillDay(graphics::TrendRing& ring)
 {
@@ -52,9 +75,7 @@ void fillDay(graphics::TrendRing& ring)
             ring.appendBreak(Start + i * 1000LL);
         if (i % 10000 >= 5000 && i % 10000 < 5060)
             continue;
-        const double slow = std::sin(i / 3000.0);
-        const double noise = ((i * 7919) % 101 - 50) / 50.0;
-        ring.append(Start + i * 1000LL, 2500000 + 400000 * slow + 2000 * noise, 25 + 3 * slow + 0.1 * noise);
+        appendReading(ring, i);
     }
 }
 
@@ -103,14 +124,75 @@ Medians medianMicroseconds(const graphics::TrendRing& ring, qint64 spanMs, int r
     return Medians{median(cpu), median(wall)};
 }
 
+// The chart widget on screen, the 24-hour span following the readings: each
+// round appends one reading and waits until the chart has been painted.
+Stats appendAndPaint(graphics::TrendRing& ring, int rounds, QString* failure)
+{
+    TrendChart chart;
+    chart.setRing(&ring);
+    chart.resize(1920, 400);
+    graphics::TrendScene scene = sceneFor(24 * 3600 * 1000LL);
+    scene.cursorMs.reset();
+    chart.setScene(scene);
+    chart.show();
+    if (!QTest::qWaitForWindowExposed(&chart)) {
+        *failure = QStringLiteral("the chart was never shown");
+        return {};
+    }
+    QCoreApplication::processEvents();
+    std::vector<double> cpu;
+    int next = graphics::TrendRing::DayCapacity;
+    for (int i = 0; i < rounds; ++i) {
+        const qint64 paints = chart.paintCount();
+        const double start = threadCpuMs();
+        appendReading(ring, next);
+        scene.endMs = Start + next * 1000LL;
+        ++next;
+        chart.setScene(scene);
+        while (chart.paintCount() == paints)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents();
+        cpu.push_back(threadCpuMs() - start);
+    }
+    return summarise(std::move(cpu));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
+    realdisplay::useRealDisplay(argc, argv);
+    QTemporaryDir settingsDir;
+    useHeadlessEnvironment(settingsDir.path());
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The trend chart with a day of readings at 1920 x 400."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("rounds"),
+                                 QStringLiteral("Rounds per figure (default 200)."));
+    const QCommandLineOption idleMinutes(
+        QStringLiteral("idle-minutes"),
+        QStringLiteral("Minutes the program is left alone with the trend open (default 0.5)."),
+        QStringLiteral("m"), QStringLiteral("0.5"));
+    const QCommandLineOption smoke(QStringLiteral("smoke"),
+                                   QStringLiteral("A quick run for the test suite, without limits."));
+    parser.addOptions({idleMinutes, smoke});
+    parser.process(app);
+    const bool quick = parser.isSet(smoke);
+    int rounds = parser.positionalArguments().value(0, QStringLiteral("200")).toInt();
+    bool ok = false;
+    double idleSeconds = parser.value(idleMinutes).toDouble(&ok) * 60.0;
+    if (rounds < 1 || !ok || !(idleSeconds > 0)) {
+        std::fprintf(stderr, "bench_trend: wants a positive number of rounds and of idle minutes\n");
+        return 2;
+    }
+    if (quick) {
+        rounds = std::min(rounds, 5);
+        idleSeconds = 3;
+    }
+    std::printf("platform: %s\n", qPrintable(realdisplay::platformName()));
+    const double loadBefore = loadAverage();
+
     graphics::TrendRing ring;
     fillDay(ring);
     const Medians day = medianMicroseconds(ring, 24 * 3600 * 1000LL, rounds);
@@ -120,5 +202,40 @@ int main(int argc, char** argv)
                 ring.size(), rounds, day.cpuUs, day.wallUs, minute.cpuUs, minute.wallUs);
     std::printf("memory of the full 24-hour ring: %zu bytes (%.2f MiB, %zu bytes a reading)\n",
                 ring.memoryBytes(), ring.memoryBytes() / 1048576.0, sizeof(graphics::TrendSample));
-    return day.cpuUs < 5000 ? 0 : 1;
+
+    QStringList failures;
+    if (!quick && day.cpuUs >= 5000)
+        failures << QStringLiteral("a complete redraw of the 24-hour span takes 5 ms or more");
+
+    QString failure;
+    const Stats append = appendAndPaint(ring, rounds, &failure);
+    if (!failure.isEmpty())
+        failures << failure;
+    std::printf(
+        "one reading appended and the chart painted, 24 h span, 1920 x 400, %d rounds: main thread CPU "
+        "median %.3f ms, p99 %.3f ms\n",
+        append.count, append.medianMs, append.p99Ms);
+    if (!quick && append.medianMs > AppendLimitMs)
+        failures << QStringLiteral("a reading takes the chart more than %1 ms").arg(AppendLimitMs);
+
+    const IdleResult idle = idlerun::run(IdleSetup{"TabSheet7", false, true, idleSeconds});
+    if (!idle.failure.isEmpty()) {
+        failures << idle.failure;
+    } else {
+        std::printf(
+            "program left alone %.0f s with \"Verlauf\" open (24 h span, a day of readings): %lld readings, "
+            "%lld paints of the chart (%.2f per reading); CPU per minute: main thread %.3f s, process %.3f "
+            "s\n",
+            idle.seconds, static_cast<long long>(idle.readings), static_cast<long long>(idle.chartPaints),
+            idle.readings > 0 ? double(idle.chartPaints) / double(idle.readings) : 0.0,
+            idle.mainCpuSecondsPerMinute(), idle.processCpuSecondsPerMinute());
+        // A paint can fall just before or after the run's edges.
+        if (!quick && (idle.readings < 1 || std::abs(idle.chartPaints - idle.readings) > 1))
+            failures << QStringLiteral("the chart is not painted once per reading");
+    }
+    if (loadBefore >= 0)
+        std::printf("load average: %.1f before, %.1f after the run\n", loadBefore, loadAverage());
+    for (const QString& f : failures)
+        std::printf("FAILED: %s\n", qPrintable(f));
+    return failures.isEmpty() ? 0 : 1;
 }

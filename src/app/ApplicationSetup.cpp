@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTranslator>
 
 void setUpApplication()
 {
@@ -15,12 +16,15 @@ void setUpApplication()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
-std::unique_ptr<QTranslator> installQtGermanCatalogue()
+QtGermanCatalogue::QtGermanCatalogue()
+    : m_translator(i18n::TranslationSwitch::qtCatalogue(QStringLiteral("de")))
 {
-    const QString path = i18n::TranslationSwitch::findQtCatalogue(QStringLiteral("de"));
-    auto translator = std::make_unique<QTranslator>();
-    if (path.isEmpty() || !translator->load(path))
-        return nullptr;
-    QCoreApplication::installTranslator(translator.get());
-    return translator;
+    if (m_translator)
+        QCoreApplication::installTranslator(m_translator);
+}
+
+QtGermanCatalogue::~QtGermanCatalogue()
+{
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator);
 }

@@ -51,9 +51,12 @@ void CompareController::setPrompts(std::unique_ptr<ComparisonPrompts> prompts)
 void CompareController::setMismatchDialog(TForm3* dialog)
 {
     m_mismatch = dialog;
-    if (m_mismatch)
-        connect(m_mismatch, &TForm3::showDifferencesRequested, this,
-                &CompareController::compareWithTransmitter);
+    if (!m_mismatch)
+        return;
+    connect(m_mismatch, &TForm3::showDifferencesRequested, this, &CompareController::compareWithTransmitter);
+    // A warning built late says what the checks so far found.
+    if (m_writeNotTaken)
+        m_mismatch->setWriteNotTaken(true);
 }
 
 void CompareController::compareWithTransmitter()
@@ -101,9 +104,9 @@ void CompareController::comparisonReply(const protocol::TUsbReport& reply)
 
 void CompareController::transmitterChecked(bool matches)
 {
-    const bool writeNotTaken = m_unsaved.transmitterChecked(matches);
+    m_writeNotTaken = m_unsaved.transmitterChecked(matches);
     if (m_mismatch)
-        m_mismatch->setWriteNotTaken(writeNotTaken);
+        m_mismatch->setWriteNotTaken(m_writeNotTaken);
 }
 
 void CompareController::scheduleRefresh()

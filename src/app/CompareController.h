@@ -69,6 +69,7 @@ private:
     std::unique_ptr<ComparisonPrompts> m_prompts;
     QPointer<CompareDialog> m_dialog;
     QPointer<TForm3> m_mismatch;
+    bool m_writeNotTaken = false; // what the warning says about the last write
     UnsavedWork m_unsaved;
 
     // What the window is compared with: the transmitter's last answer, or a file.

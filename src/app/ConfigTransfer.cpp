@@ -13,12 +13,20 @@
 #include <QMessageBox>
 
 ConfigTransfer::ConfigTransfer(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log,
-                               TEasyHID& hid, LivePolling& polling, TForm2& dialog, QWidget* window,
-                               QObject* parent)
+                               TEasyHID& hid, LivePolling& polling, std::function<TForm2*()> dialog,
+                               QWidget* window, QObject* parent)
     : QObject(parent), m_settings(settings), m_rules(rules), m_log(log), m_hid(hid), m_polling(polling),
-      m_dialog(dialog), m_window(window)
+      m_makeDialog(std::move(dialog)), m_window(window)
 {
-    connect(&m_dialog, &TForm2::transferStarted, this, [this] { m_polling.setLivePolling(false); });
+}
+
+TForm2& ConfigTransfer::dialog()
+{
+    if (!m_dialog) {
+        m_dialog = m_makeDialog();
+        connect(m_dialog, &TForm2::transferStarted, this, [this] { m_polling.setLivePolling(false); });
+    }
+    return *m_dialog;
 }
 
 QString ConfigTransfer::notConnectedText()
@@ -28,13 +36,13 @@ QString ConfigTransfer::notConnectedText()
 
 void ConfigTransfer::showDialog(const QString& text)
 {
-    m_dialog.show();
-    m_dialog.raise();
-    m_dialog.BeginTransfer(text);
+    dialog().show();
+    dialog().raise();
+    dialog().BeginTransfer(text);
     if (m_window) { // centred over the main window, at the size the dialog gave itself
-        QRect frame = m_dialog.frameGeometry();
+        QRect frame = dialog().frameGeometry();
         frame.moveCenter(m_window->frameGeometry().center());
-        m_dialog.move(frame.topLeft());
+        dialog().move(frame.topLeft());
     }
 }
 
@@ -110,7 +118,7 @@ void ConfigTransfer::errorReply(const protocol::TUsbReport& reply)
     const protocol::ReplyCheck check = protocol::checkErrorReply(reply);
     for (const QString& line : check.logLines)
         m_log.append(line);
-    m_dialog.TransferFailed(check.failureText);
+    dialog().TransferFailed(check.failureText);
 }
 
 void ConfigTransfer::configReply(const protocol::TUsbReport& reply)
@@ -123,11 +131,11 @@ void ConfigTransfer::configReply(const protocol::TUsbReport& reply)
     if (forComparison)
         --m_comparisonReads;
     if (!check.ok) {
-        m_dialog.TransferFailed(check.failureText);
+        dialog().TransferFailed(check.failureText);
         return;
     }
     if (written) {
-        m_dialog.TransferDone();
+        dialog().TransferDone();
         m_polling.setLivePolling(true);
         emit configurationWritten(m_sentFields);
         return;
@@ -135,7 +143,7 @@ void ConfigTransfer::configReply(const protocol::TUsbReport& reply)
     if (forComparison) {
         // The window stays as it is; even a configuration it could not show is
         // worth seeing side by side.
-        m_dialog.TransferDone();
+        dialog().TransferDone();
         emit comparisonReplyReceived(reply);
         return;
     }
@@ -144,10 +152,10 @@ void ConfigTransfer::configReply(const protocol::TUsbReport& reply)
     const QString unsupported = protocol::unsupportedReadReply(reply);
     if (!unsupported.isEmpty()) {
         m_log.append(unsupported);
-        m_dialog.TransferFailed(unsupported);
+        dialog().TransferFailed(unsupported);
         return;
     }
-    m_dialog.TransferDone();
+    dialog().TransferDone();
     applyRead(reply);
 }
 

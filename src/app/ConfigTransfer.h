@@ -23,7 +23,8 @@ class ConfigTransfer : public QObject {
     Q_OBJECT
 public:
     ConfigTransfer(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log, TEasyHID& hid,
-                   LivePolling& polling, TForm2& dialog, QWidget* window, QObject* parent = nullptr);
+                   LivePolling& polling, std::function<TForm2*()> dialog, QWidget* window,
+                   QObject* parent = nullptr);
 
     // Forgets the configuration file (its name, the status panel, "Speichern").
     void setForgetConfigFile(std::function<void()> forget) { m_forgetConfigFile = std::move(forget); }
@@ -64,7 +65,10 @@ private:
     DiagnosticLog& m_log;
     TEasyHID& m_hid;
     LivePolling& m_polling;
-    TForm2& m_dialog;
+    // The transfer dialog, built when first needed.
+    TForm2& dialog();
+    std::function<TForm2*()> m_makeDialog;
+    TForm2* m_dialog = nullptr;
     QWidget* m_window;
     std::function<void()> m_forgetConfigFile;
     std::function<void()> m_drawRangePanels;

@@ -42,7 +42,7 @@ void DiagnosticLog::hexDump(const QByteArray& bytes)
 
 void DiagnosticLog::appendToWindow(const QString& line)
 {
-    if (m_windowView)
+    if (m_windowOpen || m_windowView)
         m_window.append(line);
 }
 

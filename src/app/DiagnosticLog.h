@@ -21,6 +21,9 @@ public:
     DiagnosticLog();
 
     void setMainSink(LogView* view);
+    // From the end of start-up on, the log window's lines are kept, whether its
+    // window has been built yet or not; it shows them once it is.
+    void openWindowLog() { m_windowOpen = true; }
     void setWindowSink(LogView* view); // the log window, once it exists
 
     class Batch {
@@ -36,7 +39,7 @@ public:
 
     void append(const QString& line);
     void hexDump(const QByteArray& bytes);
-    // Reaches the log window only once it exists.
+    // Kept for the log window only once start-up is over.
     void appendToWindow(const QString& line);
     void clear();
 
@@ -51,4 +54,5 @@ private:
     int m_batchDepth = 0;
     LogModel m_window;
     QPointer<LogView> m_windowView;
+    bool m_windowOpen = false;
 };

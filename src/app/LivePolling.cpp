@@ -1,6 +1,7 @@
 #include "LivePolling.h"
 
 #include "DiagnosticLog.h"
+#include "ReadingLabel.h"
 #include "SendRequest.h"
 #include "TForm3.h"
 #include "hid/TEasyHID.h"
@@ -10,12 +11,14 @@
 #include "protocol/SettingsFrame.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTextDocument>
 
 namespace {
 
@@ -41,6 +44,32 @@ LivePolling::LivePolling(config::Settings& settings, config::EditingRules& rules
     connect(m_getTimer.get(), &timing::Timer::timeout, this, &LivePolling::GetButtonClick);
     if (m_widgets.autoget)
         connect(m_widgets.autoget, &QAbstractButton::clicked, this, &LivePolling::SB_AutogetClick);
+    for (QLabel* label : readingLabels()) {
+        readinglabel::hold(label);
+        if (label)
+            label->installEventFilter(this);
+    }
+}
+
+bool LivePolling::eventFilter(QObject* watched, QEvent* event)
+{
+    // The size a text needs follows the label's font and style.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Polish)
+        readinglabel::fit(qobject_cast<QLabel*>(watched));
+    return QObject::eventFilter(watched, event);
+}
+
+std::array<QLabel*, 5> LivePolling::readingLabels() const
+{
+    return {m_widgets.temp, m_widgets.ohm, m_widgets.lfUncompensated, m_widgets.lfCompensated,
+            m_widgets.shunt};
+}
+
+void LivePolling::fitLabels()
+{
+    for (QLabel* label : readingLabels())
+        readinglabel::fit(label);
 }
 
 void LivePolling::setLivePolling(bool on)
@@ -83,8 +112,15 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
     // The detail memo is rewritten as a whole: one insertion instead of a dozen.
     QStringList details;
     const auto showDetails = qScopeGuard([this, &details] {
-        if (m_widgets.details)
+        if (!m_widgets.details)
+            return;
+        // A memo nobody sees takes the text into its document alone: the edit's
+        // own bookkeeping (cursor, scrolling, laying out what would show) is
+        // most of the cost, and the memo shows the same text once it is shown.
+        if (m_widgets.details->isVisible())
             m_widgets.details->setPlainText(details.join(QLatin1Char('\n')));
+        else
+            m_widgets.details->document()->setPlainText(details.join(QLatin1Char('\n')));
     });
     auto detail = [&details](const QString& line) { details << line; };
 
@@ -106,27 +142,22 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
     if (!matches) {
         emit measurementRefused();
         setLivePolling(false);
-        if (m_mismatch) {
-            m_mismatch->show();
-            m_mismatch->raise();
-            m_mismatch->activateWindow();
+        if (TForm3* warning = m_mismatch ? m_mismatch() : nullptr) {
+            warning->show();
+            warning->raise();
+            warning->activateWindow();
         }
         return;
     }
     for (const QString& line : protocol::detailLines(m))
         detail(line);
-    if (m_widgets.ohm)
-        m_widgets.ohm->setText(protocol::ohmText(m.ohmRaw));
-    if (m_widgets.temp)
-        m_widgets.temp->setText(protocol::temperatureText(m.tempRaw));
+    readinglabel::show(m_widgets.ohm, protocol::ohmText(m.ohmRaw));
+    readinglabel::show(m_widgets.temp, protocol::temperatureText(m.tempRaw));
     m_liveTemp = m.temperature();
-    if (m_widgets.lfUncompensated)
-        m_widgets.lfUncompensated->setText(protocol::conductivityText(m.lfUncompensatedNs));
-    if (m_widgets.lfCompensated)
-        m_widgets.lfCompensated->setText(protocol::conductivityText(m.lfCompensatedNs));
+    readinglabel::show(m_widgets.lfUncompensated, protocol::conductivityText(m.lfUncompensatedNs));
+    readinglabel::show(m_widgets.lfCompensated, protocol::conductivityText(m.lfCompensatedNs));
     m_liveLF = m.lfCompensatedNs;
-    if (m_widgets.shunt)
-        m_widgets.shunt->setText(protocol::shuntText(m.shunt));
+    readinglabel::show(m_widgets.shunt, protocol::shuntText(m.shunt));
     m_log.append(protocol::receivedCrcLine(m));
     if (m_drawLiveMarkers)
         m_drawLiveMarkers();

@@ -8,6 +8,7 @@
 #include "common/Timers.h"
 
 #include <QObject>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -41,7 +42,8 @@ public:
     LivePolling(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log, TEasyHID& hid,
                 LiveWidgets widgets, timing::TimerSource& timers, QObject* parent = nullptr);
 
-    void setMismatchDialog(TForm3* dialog) { m_mismatch = dialog; }
+    // The warning on a configuration mismatch, built when first shown.
+    void setMismatchDialog(std::function<TForm3*()> dialog) { m_mismatch = std::move(dialog); }
     void setDrawRangePanels(std::function<void()> draw) { m_drawRangePanels = std::move(draw); }
     void setDrawLiveMarkers(std::function<void()> draw) { m_drawLiveMarkers = std::move(draw); }
 
@@ -53,6 +55,8 @@ public:
     void GetButtonClick();
 
     void measurementReply(const protocol::TUsbReport& reply);
+    // The reading labels' sizes after their texts were set from outside (a retranslation).
+    void fitLabels();
 
     double LiveTemp() const { return m_liveTemp; }
     double LiveLF() const { return m_liveLF; }
@@ -69,13 +73,18 @@ signals:
     // configuration; sent before a mismatch opens the warning.
     void configurationChecked(bool matches);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    std::array<QLabel*, 5> readingLabels() const;
+
     config::Settings& m_settings;
     config::EditingRules& m_rules;
     DiagnosticLog& m_log;
     TEasyHID& m_hid;
     LiveWidgets m_widgets;
-    TForm3* m_mismatch = nullptr;
+    std::function<TForm3*()> m_mismatch;
     std::function<void()> m_drawRangePanels;
     std::function<void()> m_drawLiveMarkers;
     std::unique_ptr<timing::Timer> m_getTimer;

@@ -6,6 +6,7 @@
 #include "graphics/RangePanelPainter.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -37,10 +38,12 @@ void fillOutputSwatch(QWidget* swatch, int output)
 
 RangePanels::RangePanels(const config::Settings& settings, const config::EditingRules& rules,
                          QWidget* conductivityPanel, QWidget* temperaturePanel, QObject* parent)
-    : QObject(parent), m_settings(settings),
-      m_rules(rules), m_pictures{PanelPicture{conductivityPanel, graphics::Panel::Conductivity, {}},
-                                 PanelPicture{temperaturePanel, graphics::Panel::Temperature, {}}}
+    : QObject(parent), m_settings(settings), m_rules(rules)
 {
+    m_pictures[0].widget = conductivityPanel;
+    m_pictures[0].panel = graphics::Panel::Conductivity;
+    m_pictures[1].widget = temperaturePanel;
+    m_pictures[1].panel = graphics::Panel::Temperature;
     for (PanelPicture& picture : m_pictures) {
         if (!picture.widget)
             continue;
@@ -53,9 +56,15 @@ RangePanels::RangePanels(const config::Settings& settings, const config::Editing
 
 void RangePanels::DrawRangePanels()
 {
-    m_scene = rangeSceneFrom(m_settings, m_rules);
+    graphics::RangeScene scene = rangeSceneFrom(m_settings, m_rules);
+    const bool hadNeedles = m_marks.has_value();
     m_marks.reset();
-    invalidate();
+    if (scene != m_scene) {
+        m_scene = std::move(scene);
+        invalidate();
+    } else if (hadNeedles) {
+        repaintNeedles();
+    }
 }
 
 void RangePanels::drawLiveNeedles(double liveTemp, double liveLF)
@@ -63,7 +72,7 @@ void RangePanels::drawLiveNeedles(double liveTemp, double liveLF)
     m_marks = graphics::LiveMarks{
         graphics::LiveValues{liveTemp, liveLF},
         graphics::ScaleRange{m_rules.rangeFullScale(), m_rules.rangeUnit(), m_rules.rangeNanoFactor()}};
-    invalidate();
+    repaintNeedles();
 }
 
 void RangePanels::invalidate()
@@ -75,13 +84,30 @@ void RangePanels::invalidate()
     }
 }
 
+void RangePanels::repaintNeedles()
+{
+    for (PanelPicture& picture : m_pictures) {
+        QWidget* widget = picture.widget;
+        if (!widget || !widget->isVisible())
+            continue; // a hidden panel is brought up to date when it is shown
+        if (!picture.current || picture.shown.isNull()) {
+            widget->update();
+            continue;
+        }
+        if (picture.shownMarks)
+            widget->update(picture.shownArea);
+        if (m_marks)
+            widget->update(nextArea(picture));
+    }
+}
+
 bool RangePanels::eventFilter(QObject* watched, QEvent* event)
 {
     for (PanelPicture& picture : m_pictures) {
         if (picture.widget != watched)
             continue;
         if (event->type() == QEvent::Paint) {
-            Panel_LFPaint(picture);
+            Panel_LFPaint(picture, static_cast<QPaintEvent*>(event)->region());
             return true;
         }
         if (event->type() == QEvent::FontChange)
@@ -90,18 +116,57 @@ bool RangePanels::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void RangePanels::Panel_LFPaint(PanelPicture& picture)
+void RangePanels::bringUpToDate(PanelPicture& picture)
 {
     QWidget* widget = picture.widget;
+    const QSize size = widget->size();
     const qreal ratio = widget->devicePixelRatioF();
     // A picture is made for the panel's size and the screen's pixel ratio, so it
     // follows the panel when the window grows and stays sharp on any screen.
-    if (!picture.current || picture.image.deviceIndependentSize().toSize() != widget->size() ||
-        picture.image.devicePixelRatio() != ratio) {
-        graphics::renderRangePanel(picture.image, widget->size(), ratio, picture.panel, m_scene, m_marks,
+    if (!picture.current || picture.base.deviceIndependentSize().toSize() != size ||
+        picture.base.devicePixelRatio() != ratio) {
+        graphics::renderRangePanel(picture.base, size, ratio, picture.panel, m_scene, std::nullopt,
                                    widget->font());
+        picture.shown = picture.base;
+        picture.shownMarks.reset();
+        picture.shownArea = QRegion();
+        picture.nextMarks.reset();
         picture.current = true;
     }
-    QPainter painter(widget);
-    painter.drawImage(QPoint(0, 0), picture.image);
+    if (picture.shownMarks == m_marks)
+        return;
+    if (picture.shownMarks) {
+        // Puts back the picture under the old needle.
+        QPainter painter(&picture.shown);
+        for (const QRect& rect : picture.shownArea) {
+            painter.setClipRect(rect);
+            painter.drawImage(QPoint(0, 0), picture.base);
+        }
+    }
+    picture.shownMarks = m_marks;
+    picture.shownArea = QRegion();
+    if (m_marks) {
+        graphics::drawLiveNeedles(picture.shown, size, picture.panel, *m_marks, widget->font());
+        picture.shownArea = nextArea(picture);
+    }
+}
+
+QRegion RangePanels::nextArea(PanelPicture& picture) const
+{
+    if (!picture.nextMarks || *picture.nextMarks != *m_marks) {
+        picture.nextMarks = m_marks;
+        picture.nextArea = graphics::liveNeedleArea(picture.shown, picture.widget->size(), picture.panel,
+                                                    *m_marks, picture.widget->font());
+    }
+    return picture.nextArea;
+}
+
+void RangePanels::Panel_LFPaint(PanelPicture& picture, const QRegion& region)
+{
+    bringUpToDate(picture);
+    QPainter painter(picture.widget);
+    for (const QRect& rect : region) {
+        painter.setClipRect(rect);
+        painter.drawImage(QPoint(0, 0), picture.shown);
+    }
 }

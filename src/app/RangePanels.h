@@ -2,12 +2,16 @@
 // The two range panels of the main window. A complete redraw takes the
 // settings as they are at that moment; the live needles are drawn over that
 // picture and last until the next complete redraw. Each panel keeps its picture
-// and paints it whenever the toolkit asks.
+// without needles until a setting, the language, its size, font or pixel ratio
+// changes, so that a reading only puts back the old needle's area and draws the
+// new needle, and only those two areas are painted again.
 #include "graphics/RangeScene.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <array>
 #include <optional>
 
@@ -44,13 +48,24 @@ protected:
 private:
     struct PanelPicture {
         QPointer<QWidget> widget;
-        graphics::Panel panel;
-        QImage image;         // kept between redraws, so that a redraw reuses its memory
-        bool current = false; // the image shows the present scene and needles
+        graphics::Panel panel = graphics::Panel::Conductivity;
+        QImage base;          // the scene without needles
+        QImage shown;         // `base` with `shownMarks` drawn over it
+        bool current = false; // `base` shows the present scene
+        std::optional<graphics::LiveMarks> shownMarks;
+        QRegion shownArea; // where `shownMarks` lie in `shown`
+        // The marks asked for last and where they will lie, worked out once.
+        std::optional<graphics::LiveMarks> nextMarks;
+        QRegion nextArea;
     };
 
-    void Panel_LFPaint(PanelPicture& picture);
+    void Panel_LFPaint(PanelPicture& picture, const QRegion& region);
+    void bringUpToDate(PanelPicture& picture);
     void invalidate();
+    // Asks for a repaint of where the needles are drawn now and where they will be.
+    void repaintNeedles();
+    // Where the present marks lie on this panel (there are marks).
+    QRegion nextArea(PanelPicture& picture) const;
 
     const config::Settings& m_settings;
     const config::EditingRules& m_rules;

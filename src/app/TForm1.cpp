@@ -59,7 +59,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
 
     FormCreate();
     m_events->beginTrackingOutputChoices();
-    createAuxiliaryWindows();
+    prepareAuxiliaryWindows();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -288,12 +288,13 @@ void TForm1::BtnReportEditClick()
 
 void TForm1::BtnLogClick()
 {
-    if (!Form5)
+    TForm5* window = form5();
+    if (!window)
         return;
-    if (!Form5->isVisible())
-        placement::placeBeside(*Form5, *this);
-    Form5->show();
-    Form5->raise();
+    if (!window->isVisible())
+        placement::placeBeside(*window, *this);
+    window->show();
+    window->raise();
 }
 
 void TForm1::BtnClearClick()
@@ -354,6 +355,7 @@ void TForm1::retranslate()
     // readings, the file name, the product string, the log and every selection.
     // The USB status keeps its state and is said in the new language.
     m_liveTexts.retranslate([this] { ui->retranslateUi(this); });
+    m_polling->fitLabels();
     setCaptionAndVersion();
     showUsbStatus();
     m_binding->refreshAll();

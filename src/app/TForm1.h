@@ -58,9 +58,10 @@ public:
 
     using Environment = TForm1Environment;
 
-    // Runs the start-up of the window (FormCreate), then creates the transfer
-    // dialog, the mismatch warning and the log window, in that order. The backend
-    // (and the environment's timers) must outlive the window.
+    // Runs the start-up of the window (FormCreate), then readies the transfer
+    // dialog, the mismatch warning and the log window, which are built when first
+    // needed: the first window on screen waits for nothing it does not show. The
+    // backend (and the environment's timers) must outlive the window.
     TForm1(hid::HidBackend& hidBackend, TUSBSettings ids = {}, Environment environment = {});
     ~TForm1() override;
 
@@ -77,9 +78,11 @@ public:
     LanguageController& language() { return *m_language; }
     ReportController& reportController() { return *m_report; }
     HelpMenu& helpMenu() { return *m_helpMenu; }
-    TForm2* form2() const { return Form2; }
-    TForm3* form3() const { return Form3; }
-    TForm5* form5() const { return Form5; }
+    // The auxiliary windows, built at their first use once start-up is over;
+    // null before.
+    TForm2* form2();
+    TForm3* form3();
+    TForm5* form5();
     QLabel* statusPanel(int index) const;
     int internMode() const { return InternMode; }
     int languageIndex() const { return LanguageIndex; }
@@ -90,7 +93,6 @@ public:
     // Opens a configuration file as "Öffnen" does once a name is chosen.
     void openConfigFile(const QString& name);
 
-    void AppendLog(const QString& line) { m_log.append(line); }
     void UpdatePanel(const QString& caller) { m_events->updatePanel(caller); }
     void RebuildOutputLists(int source1, int function1, int source2, int function2);
     void MarkModified();
@@ -127,7 +129,7 @@ protected:
 
 private:
     void FormClose();
-    void createAuxiliaryWindows();
+    void prepareAuxiliaryWindows();
     void prepareWidgets();
     void startStartTimer();
     void createConfigFileController();
@@ -172,4 +174,5 @@ private:
     int InternMode = 0;
     int LanguageIndex = 0;
     bool m_usbConnected = false;
+    bool m_started = false; // start-up is over: the auxiliary windows may be built
 };

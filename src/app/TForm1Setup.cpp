@@ -129,10 +129,7 @@ void TForm1::createSettingsEvents()
     config::SettingsHooks hooks;
     hooks.stopAutoGet = [this] { m_polling->StopAutoGet(); };
     hooks.log = [this](const QString& line) { m_log.append(line); };
-    hooks.panelLog = [this](const QString& line) {
-        if (Form5)
-            m_log.appendToWindow(line);
-    };
+    hooks.panelLog = [this](const QString& line) { m_log.appendToWindow(line); };
     hooks.drawRangePanels = [this] { DrawRangePanels(); };
     m_events = std::make_unique<config::SettingsEvents>(m_settings, m_rules, std::move(hooks));
 }
@@ -170,23 +167,45 @@ void TForm1::connectControls()
     connect(ui->Sprachwahl, &QComboBox::activated, this, [this] { SprachwahlChange(); });
 }
 
-void TForm1::createAuxiliaryWindows()
+void TForm1::prepareAuxiliaryWindows()
 {
-    Form2 = new TForm2(m_timers, this);
-    Form3 = new TForm3(this);
-    Form5 = new TForm5(this);
-    m_log.setWindowSink(Form5->memoLog());
-    m_polling->setMismatchDialog(Form3);
-    m_transfer =
-        std::make_unique<ConfigTransfer>(m_settings, m_rules, m_log, *EasyHID1, *m_polling, *Form2, this);
+    m_log.openWindowLog();
+    m_polling->setMismatchDialog([this] { return form3(); });
+    m_transfer = std::make_unique<ConfigTransfer>(
+        m_settings, m_rules, m_log, *EasyHID1, *m_polling, [this] { return form2(); }, this);
     m_transfer->setForgetConfigFile([this] { forgetConfigFile(); });
     m_transfer->setDrawRangePanels([this] { DrawRangePanels(); });
     m_transfer->setShowStatus(
         [this](const QString& message) { ui->StatusBar1->showMessage(message, StatusMessageMs); });
-    connect(Form3, &TForm3::readConfigurationRequested, this, &TForm1::BtnLesenClick);
     m_compare = std::make_unique<CompareController>(
         m_settings, m_rules, CompareController::Parts{*m_transfer, *m_configFile, *m_polling}, this,
         std::make_unique<DialogComparisonPrompts>(this));
-    m_compare->setMismatchDialog(Form3);
     m_compare->unsavedWork().markStartup();
+    m_started = true;
+}
+
+TForm2* TForm1::form2()
+{
+    if (!Form2 && m_started)
+        Form2 = new TForm2(m_timers, this);
+    return Form2;
+}
+
+TForm3* TForm1::form3()
+{
+    if (!Form3 && m_started) {
+        Form3 = new TForm3(this);
+        connect(Form3, &TForm3::readConfigurationRequested, this, &TForm1::BtnLesenClick);
+        m_compare->setMismatchDialog(Form3);
+    }
+    return Form3;
+}
+
+TForm5* TForm1::form5()
+{
+    if (!Form5 && m_started) {
+        Form5 = new TForm5(this);
+        m_log.setWindowSink(Form5->memoLog());
+    }
+    return Form5;
 }

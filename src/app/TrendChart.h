@@ -1,6 +1,10 @@
 #pragma once
 // The trend chart as a widget: draws the readings of the ring with the scene it
-// is given, and shows the reading under the mouse pointer.
+// is given, and shows the reading under the mouse pointer. The picture is kept
+// until the scene, the readings, the size, the font or the pixel ratio change;
+// the reading under the pointer is drawn over it, so that moving the pointer
+// repaints only where its readout was and where it goes.
+#include "graphics/SlidingStatistics.h"
 #include "graphics/TrendPainter.h"
 
 #include <QImage>
@@ -13,7 +17,8 @@ public:
     explicit TrendChart(QWidget* parent = nullptr);
 
     void setRing(const graphics::TrendRing* ring);
-    // Everything but the pointer, which the chart follows itself.
+    // Everything but the pointer, which the chart follows itself. The same scene
+    // over the same readings leaves the chart as it is.
     void setScene(const graphics::TrendScene& scene);
     const graphics::TrendScene& scene() const { return m_scene; }
     // The time under the mouse pointer, when it is over the plot.
@@ -23,19 +28,47 @@ public:
     // the reading under the pointer.
     QImage picture() const;
 
+    // How often the chart has been painted; benchmarks count with it.
+    qint64 paintCount() const { return m_paints; }
+
     QSize sizeHint() const override { return {900, 420}; }
     QSize minimumSizeHint() const override { return {420, 220}; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    // What the ring held when the picture was drawn.
+    struct RingState {
+        qint64 end = -1; // number of the entry after the newest
+        quint64 resets = 0;
+        bool operator==(const RingState&) const = default;
+    };
+
     const graphics::TrendRing& ring() const;
+    RingState ringState() const;
+    graphics::TrendFrame currentFrame() const;
+    void invalidate();
+    void bringUpToDate();
+    graphics::TrendScene sceneWithCursor() const;
+    void pointerMoved();
+    qint64 readingNumber(int index) const;
 
     const graphics::TrendRing* m_ring = nullptr;
     graphics::TrendScene m_scene;
     // Where the pointer is: while the chart moves on, it shows what comes under it.
     std::optional<QPoint> m_pointer;
+
+    QImage m_picture; // without the reading under the pointer
+    graphics::TrendFrame m_frame;
+    graphics::TrendTraces m_traces;
+    graphics::SlidingStatistics m_statistics;
+    bool m_current = false;
+    RingState m_drawnRing;
+    QRect m_cursorArea;          // where the readout is drawn now
+    qint64 m_cursorReading = -1; // the entry number the readout shows, -1 for none
+    qint64 m_paints = 0;
 };

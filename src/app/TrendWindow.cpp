@@ -24,12 +24,22 @@ TrendWindow::TrendWindow(ReadingHistory& history, SettingsSource settings, timin
     connect(ui->CB_Zeitraum, &QComboBox::currentIndexChanged, this, &TrendWindow::refresh);
     connect(ui->BtnAnhalten, &QPushButton::clicked, this, &TrendWindow::BtnAnhaltenClick);
     connect(ui->BtnBildSpeichern, &QPushButton::clicked, this, &TrendWindow::BtnBildSpeichernClick);
-    // While the view follows the readings, the time axis moves on also when none come.
+    // While the view follows the readings, the time axis moves on also when none
+    // come. Each reading moves it anyway, so the timer counts from the last change
+    // and lets a tick pass while the next reading is due.
     m_refreshTimer->setInterval(RefreshMs);
-    connect(m_refreshTimer.get(), &timing::Timer::timeout, this, &TrendWindow::refresh);
+    connect(m_refreshTimer.get(), &timing::Timer::timeout, this, &TrendWindow::refreshTimerTick);
+    connect(&m_history, &ReadingHistory::readingAdded, this,
+            [this](const StampedReading& reading) { m_lastReadingMs = reading.time.toMSecsSinceEpoch(); });
     connect(&m_history, &ReadingHistory::changed, this, [this] {
-        if (isVisible() && !isHeld())
-            refresh();
+        // A gap: no reading is due.
+        if (m_history.ring().isEmpty() || m_history.ring().newest().isBreak())
+            m_lastReadingMs.reset();
+        if (!isVisible() || isHeld())
+            return;
+        refresh();
+        if (m_refreshTimer->isActive())
+            m_refreshTimer->start();
     });
     refresh();
 }
@@ -67,6 +77,14 @@ void TrendWindow::showHoldState()
         m_refreshTimer->start();
     else
         m_refreshTimer->stop();
+}
+
+void TrendWindow::refreshTimerTick()
+{
+    const qint64 nowMs = m_history.now().toMSecsSinceEpoch();
+    if (m_lastReadingMs && nowMs >= *m_lastReadingMs && nowMs - *m_lastReadingMs < RefreshMs * 3 / 2)
+        return; // the next reading moves the chart
+    refresh();
 }
 
 void TrendWindow::refresh()

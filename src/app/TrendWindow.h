@@ -56,6 +56,7 @@ protected:
 
 private:
     void showHoldState();
+    void refreshTimerTick();
     graphics::TrendTexts texts() const;
 
     Ui::TrendWindow* ui;
@@ -64,5 +65,6 @@ private:
     std::unique_ptr<timing::Timer> m_refreshTimer;
     std::unique_ptr<SavePrompts> m_prompts;
     std::optional<qint64> m_heldEndMs;
-    QString m_folder; // where the last picture went
+    std::optional<qint64> m_lastReadingMs; // when the newest reading came
+    QString m_folder;                      // where the last picture went
 };

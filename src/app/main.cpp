@@ -18,7 +18,7 @@ int main(int argc, char** argv)
 
     // Until the main window applies the chosen language, Qt's own texts (the
     // help text, the buttons of an error box) are German like the program's.
-    std::unique_ptr<QTranslator> qtGerman = installQtGermanCatalogue();
+    auto qtGerman = std::make_unique<QtGermanCatalogue>();
 
     QString error;
     const AppOptions options = parseOptions(app.arguments(), &error);

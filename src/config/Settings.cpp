@@ -177,12 +177,6 @@ void Settings::setValue(SettingId id, const QVariant& value)
     }
 }
 
-void Settings::resetToDefaults()
-{
-    for (const SettingInfo& info : table)
-        store(info.id, info.defaultValue);
-}
-
 double storedSwitchPoint(double value)
 {
     // The default floating-point rounding mode rounds halves to the even neighbour.

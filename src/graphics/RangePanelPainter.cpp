@@ -4,7 +4,9 @@
 #include "RangePanelLayout.h"
 
 #include <QPainter>
+#include <QPolygon>
 #include <cmath>
+#include <variant>
 
 namespace graphics {
 
@@ -42,6 +44,35 @@ QImage renderRangePanel(QSize size, qreal devicePixelRatio, Panel panel, const R
     QImage picture;
     renderRangePanel(picture, size, devicePixelRatio, panel, scene, marks, font);
     return picture;
+}
+
+void drawLiveNeedles(QImage& picture, QSize size, Panel panel, const LiveMarks& marks, const QFont& font)
+{
+    if (picture.isNull())
+        return;
+    QPainter painter(&picture);
+    painter.setFont(font);
+    paintItems(painter, liveNeedleItems(panel, PanelGeometry::forSize(size), marks, painter.fontMetrics()));
+}
+
+QRegion liveNeedleArea(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
+                       const QFont& font)
+{
+    // Outlines reach a pixel past their corners, glyphs a little past their
+    // boxes (italic, kerning), and a fractional pixel ratio rounds either way.
+    constexpr int Room = 3;
+    const QFontMetrics fm(font, &picture);
+    const int overhang = Room + fm.height() / 4;
+    QRegion area;
+    for (const DrawItem& item : liveNeedleItems(panel, PanelGeometry::forSize(size), marks, fm)) {
+        if (const auto* triangle = std::get_if<TriangleItem>(&item)) {
+            const QPolygon corners(QList<QPoint>(triangle->corners.begin(), triangle->corners.end()));
+            area += corners.boundingRect().adjusted(-Room, -Room, Room, Room);
+        } else if (const auto* text = std::get_if<TextItem>(&item)) {
+            area += text->box.adjusted(-overhang, -Room, overhang, Room);
+        }
+    }
+    return area;
 }
 
 } // namespace graphics

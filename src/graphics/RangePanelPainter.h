@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 #include <optional>
 
@@ -24,5 +25,15 @@ void renderRangePanel(QImage& picture, QSize size, qreal devicePixelRatio, Panel
                       const RangeScene& scene, const std::optional<LiveMarks>& marks, const QFont& font);
 QImage renderRangePanel(QSize size, qreal devicePixelRatio, Panel panel, const RangeScene& scene,
                         const std::optional<LiveMarks>& marks, const QFont& font);
+
+// The needle alone, over a picture drawn by renderRangePanel() without marks:
+// the result is the picture renderRangePanel() draws with them.
+void drawLiveNeedles(QImage& picture, QSize size, Panel panel, const LiveMarks& marks, const QFont& font);
+
+// Every pixel the needle and its texts may touch, in logical pixels, with room
+// for outlines and glyphs that reach beyond their boxes. Texts are measured as
+// drawn on `picture`.
+QRegion liveNeedleArea(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
+                       const QFont& font);
 
 } // namespace graphics

@@ -26,12 +26,16 @@ struct OutputSettings {
     bool inverted = false;
     double lower = 0; // switch points, in the unit of the source's scale
     double upper = 0;
+
+    bool operator==(const OutputSettings&) const = default;
 };
 
 struct ScaleRange {
     int fullScale = 0;  // top of the conductivity scale, in `unit`
     QString unit;       // "mS", "µS" or "nS"
     int nanoFactor = 1; // nanosiemens per `unit`
+
+    bool operator==(const ScaleRange&) const = default;
 };
 
 struct RangeScene {
@@ -40,17 +44,23 @@ struct RangeScene {
     QString windowLabel;           // "Optokoppler"; the output number follows after a blank
     QString pulseLabel;            // "Frequenz auf Optokoppler"; the output number follows directly
     QColor background = Qt::white; // the panel's own colour, behind scale texts and inverted labels
+
+    bool operator==(const RangeScene&) const = default;
 };
 
 struct LiveValues {
     double temperature = 0;    // °C
     double conductivityNs = 0; // compensated conductivity, nS
+
+    bool operator==(const LiveValues&) const = default;
 };
 
 // The needles as drawn: the readings and the range they were measured against.
 struct LiveMarks {
     LiveValues values;
     ScaleRange range;
+
+    bool operator==(const LiveMarks&) const = default;
 };
 
 } // namespace graphics

@@ -137,13 +137,20 @@ qint64 TrendFrame::timeAt(int x) const
 
 TrendFrame trendFrame(QSize size, const TrendRing& ring, const TrendScene& scene, const QFontMetrics& fm)
 {
+    return trendFrame(size, scene, fm,
+                      [&ring](qint64 startMs, qint64 endMs) { return spanStatistics(ring, startMs, endMs); });
+}
+
+TrendFrame trendFrame(QSize size, const TrendScene& scene, const QFontMetrics& fm,
+                      const std::function<std::array<SpanStatistics, 2>(qint64, qint64)>& statistics)
+{
     TrendFrame frame;
     frame.span.endMs = scene.endMs;
     frame.span.startMs = scene.endMs - std::max<qint64>(1, scene.spanMs);
     frame.span.maxGapMs = scene.maxGapMs;
     frame.toDisplay = {1.0 / std::max(1, scene.range.nanoFactor), 1.0};
 
-    frame.statistics = spanStatistics(ring, frame.span.startMs, frame.span.endMs);
+    frame.statistics = statistics(frame.span.startMs, frame.span.endMs);
     for (std::size_t q = 0; q < frame.statistics.size(); ++q) {
         SpanStatistics& s = frame.statistics[q];
         s.minimum *= frame.toDisplay[q];

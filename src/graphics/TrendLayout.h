@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QFontMetrics;
 
@@ -35,6 +36,9 @@ struct TrendFrame {
 };
 
 TrendFrame trendFrame(QSize size, const TrendRing& ring, const TrendScene& scene, const QFontMetrics& fm);
+// The same with the statistics of the span (start and end, both included) from elsewhere.
+TrendFrame trendFrame(QSize size, const TrendScene& scene, const QFontMetrics& fm,
+                      const std::function<std::array<SpanStatistics, 2>(qint64, qint64)>& statistics);
 
 // The reading nearest to `timeMs` within `toleranceMs`; -1 when there is none.
 int nearestReading(const TrendRing& ring, qint64 timeMs, qint64 toleranceMs);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVector>
 #include <algorithm>
+#include <optional>
 
 namespace graphics {
 
@@ -132,59 +133,115 @@ void drawLegend(QPainter& painter, QSize size, const TrendFrame& frame, const Tr
     painter.drawText(QPoint(x, Padding + (lines - 1) * fm.height() + fm.ascent()), legend[1]);
 }
 
-void drawCursor(QPainter& painter, const TrendFrame& frame, const TrendRing& ring, const TrendScene& scene)
-{
-    if (!scene.cursorMs)
-        return;
-    const qint64 columnMs = (frame.span.endMs - frame.span.startMs) / std::max(1, frame.span.columns);
-    const int index = nearestReading(ring, *scene.cursorMs, std::max(scene.maxGapMs / 2, 4 * columnMs));
-    if (index < 0)
-        return;
-    const TrendSample& sample = ring.at(index);
-    if (sample.timeMs < frame.span.startMs || sample.timeMs > frame.span.endMs)
-        return;
-    const int x = frame.xOf(sample.timeMs);
-    painter.setPen(QPen(CursorColour, 1, Qt::DotLine));
-    painter.drawLine(x, frame.plot.top(), x, frame.plot.bottom());
-
-    const QFontMetrics fm = painter.fontMetrics();
+// The reading under the pointer: where it is and what it says.
+struct Cursor {
+    int x = 0;
+    std::array<QPoint, 2> dots; // by TrendQuantity
     struct Part {
         QString text;
         QColor colour;
     };
-    std::vector<Part> parts{
+    std::vector<Part> parts;
+    QRect box;
+};
+
+std::optional<Cursor> cursorOf(const TrendFrame& frame, const TrendRing& ring, const TrendScene& scene,
+                               const QFontMetrics& fm)
+{
+    const int index = cursorReading(frame, ring, scene);
+    if (index < 0)
+        return std::nullopt;
+    const TrendSample& sample = ring.at(index);
+    Cursor cursor;
+    cursor.x = frame.xOf(sample.timeMs);
+    cursor.parts.push_back(
         {QDateTime::fromMSecsSinceEpoch(sample.timeMs, scene.timeZone).toString(QStringLiteral("HH:mm:ss")),
-         Qt::black}};
+         Qt::black});
     for (TrendQuantity quantity : TrendQuantities) {
         const double value = sample.value(quantity) * frame.toDisplay[indexOf(quantity)];
-        const int y = frame.yOf(quantity, value);
-        painter.setPen(QPen(traceColour(quantity), 2));
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QPoint(x, y), 4, 4);
-        parts.push_back({valueText(quantity, value, scene), traceColour(quantity)});
+        cursor.dots[indexOf(quantity)] = QPoint(cursor.x, frame.yOf(quantity, value));
+        cursor.parts.push_back({valueText(quantity, value, scene), traceColour(quantity)});
     }
     const int gap = fm.horizontalAdvance(QStringLiteral("   "));
     int width = 2 * Padding - gap;
-    for (const Part& part : parts)
+    for (const Cursor::Part& part : cursor.parts)
         width += fm.horizontalAdvance(part.text) + gap;
-    QRect box(x + 8, frame.plot.top() + 4, width, fm.height() + 4);
+    QRect box(cursor.x + 8, frame.plot.top() + 4, width, fm.height() + 4);
     if (box.right() > frame.plot.right())
-        box.moveRight(x - 8);
+        box.moveRight(cursor.x - 8);
     box.moveLeft(std::max(box.left(), frame.plot.left()));
-    painter.setPen(FrameColour);
-    painter.setBrush(QColor(255, 255, 255, 235));
-    painter.drawRect(box);
-    int textX = box.left() + Padding;
-    for (const Part& part : parts) {
-        painter.setPen(part.colour);
-        painter.drawText(QPoint(textX, box.top() + 2 + fm.ascent()), part.text);
-        textX += fm.horizontalAdvance(part.text) + gap;
-    }
+    cursor.box = box;
+    return cursor;
+}
+
+QRect cursorClip(const TrendFrame& frame)
+{
+    return frame.plot.adjusted(-4, -4, 4, 4);
 }
 
 } // namespace
 
-void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene)
+int cursorReading(const TrendFrame& frame, const TrendRing& ring, const TrendScene& scene)
+{
+    if (!scene.cursorMs)
+        return -1;
+    const qint64 columnMs = (frame.span.endMs - frame.span.startMs) / std::max(1, frame.span.columns);
+    const int index = nearestReading(ring, *scene.cursorMs, std::max(scene.maxGapMs / 2, 4 * columnMs));
+    if (index < 0)
+        return -1;
+    const TrendSample& sample = ring.at(index);
+    if (sample.timeMs < frame.span.startMs || sample.timeMs > frame.span.endMs)
+        return -1;
+    return index;
+}
+
+void drawTrendCursor(QPainter& painter, const TrendFrame& frame, const TrendRing& ring,
+                     const TrendScene& scene)
+{
+    const QFontMetrics fm = painter.fontMetrics();
+    const std::optional<Cursor> cursor = cursorOf(frame, ring, scene, fm);
+    if (!cursor)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setClipRect(cursorClip(frame), Qt::IntersectClip);
+    painter.setPen(QPen(CursorColour, 1, Qt::DotLine));
+    painter.drawLine(cursor->x, frame.plot.top(), cursor->x, frame.plot.bottom());
+    for (TrendQuantity quantity : TrendQuantities) {
+        painter.setPen(QPen(traceColour(quantity), 2));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(cursor->dots[indexOf(quantity)], 4, 4);
+    }
+    const int gap = fm.horizontalAdvance(QStringLiteral("   "));
+    painter.setPen(FrameColour);
+    painter.setBrush(QColor(255, 255, 255, 235));
+    painter.drawRect(cursor->box);
+    int textX = cursor->box.left() + Padding;
+    for (const Cursor::Part& part : cursor->parts) {
+        painter.setPen(part.colour);
+        painter.drawText(QPoint(textX, cursor->box.top() + 2 + fm.ascent()), part.text);
+        textX += fm.horizontalAdvance(part.text) + gap;
+    }
+    painter.restore();
+}
+
+QRect trendCursorArea(const TrendFrame& frame, const TrendRing& ring, const TrendScene& scene,
+                      const QFontMetrics& fm)
+{
+    const std::optional<Cursor> cursor = cursorOf(frame, ring, scene, fm);
+    if (!cursor)
+        return {};
+    // The dotted line, the dots with their 2-pixel outline, the box with its frame.
+    QRect area(cursor->x - 1, frame.plot.top() - 1, 3, frame.plot.height() + 2);
+    for (const QPoint& dot : cursor->dots)
+        area |= QRect(dot - QPoint(6, 6), QSize(13, 13));
+    area |= cursor->box.adjusted(-2, -2, 2, 2);
+    return area & cursorClip(frame);
+}
+
+void drawTrendPicture(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene,
+                      const TrendFrame& frame, TrendTraces& traces)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -192,7 +249,6 @@ void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const Trend
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
 
     const QFontMetrics fm = painter.fontMetrics();
-    const TrendFrame frame = trendFrame(size, ring, scene, fm);
     const int labelWidth = fm.horizontalAdvance(QStringLiteral("00:00:00")) + 3 * Padding;
     const std::vector<TimeTick> ticks = timeTicks(frame.span.startMs, frame.span.endMs, scene.timeZone,
                                                   std::max(1, frame.plot.width() / labelWidth));
@@ -203,13 +259,16 @@ void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const Trend
     painter.setPen(FrameColour);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.plot.adjusted(0, 0, -1, -1));
-    painter.setClipRect(frame.plot);
+    painter.setClipRect(frame.plot, Qt::IntersectClip);
     drawSwitchPoints(painter, frame, scene);
-    const TrendTraces traces = reduceTraces(ring, frame.span);
+    reduceTraces(ring, frame.span, traces);
     // Conductivity last: it is the reading the outputs usually switch on.
     drawTrace(painter, frame, TrendQuantity::Temperature, traces[indexOf(TrendQuantity::Temperature)]);
     drawTrace(painter, frame, TrendQuantity::Conductivity, traces[indexOf(TrendQuantity::Conductivity)]);
-    painter.setClipping(false);
+    painter.restore();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
 
     drawAxisLabels(painter, frame, ticks);
     drawLegend(painter, size, frame, scene);
@@ -217,9 +276,15 @@ void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const Trend
         painter.setPen(CursorColour);
         painter.drawText(frame.plot, Qt::AlignCenter, scene.texts.noReadings);
     }
-    painter.setClipRect(frame.plot.adjusted(-4, -4, 4, 4));
-    drawCursor(painter, frame, ring, scene);
     painter.restore();
+}
+
+void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene)
+{
+    const TrendFrame frame = trendFrame(size, ring, scene, painter.fontMetrics());
+    TrendTraces traces;
+    drawTrendPicture(painter, size, ring, scene, frame, traces);
+    drawTrendCursor(painter, frame, ring, scene);
 }
 
 QImage renderTrend(QSize size, qreal devicePixelRatio, const TrendRing& ring, const TrendScene& scene,

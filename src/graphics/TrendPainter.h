@@ -7,14 +7,29 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
+class QFontMetrics;
 class QPainter;
 
 namespace graphics {
 
 // The whole chart, cleared white first. Texts use the painter's font.
 void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene);
+
+// The parts of drawTrend(), for a chart that keeps its picture and draws the
+// reading under the pointer over it. `frame` comes from trendFrame() for the
+// same size, ring, scene and font; `traces` is scratch memory reused between calls.
+void drawTrendPicture(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene,
+                      const TrendFrame& frame, TrendTraces& traces);
+void drawTrendCursor(QPainter& painter, const TrendFrame& frame, const TrendRing& ring,
+                     const TrendScene& scene);
+// The entry the pointer marks (scene.cursorMs), -1 for none.
+int cursorReading(const TrendFrame& frame, const TrendRing& ring, const TrendScene& scene);
+// Every pixel drawTrendCursor() may touch.
+QRect trendCursorArea(const TrendFrame& frame, const TrendRing& ring, const TrendScene& scene,
+                      const QFontMetrics& fm);
 QImage renderTrend(QSize size, qreal devicePixelRatio, const TrendRing& ring, const TrendScene& scene,
                    const QFont& font);
 

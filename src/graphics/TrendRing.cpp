@@ -2,10 +2,22 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace graphics {
 
-TrendRing::TrendRing(int capacity) : m_samples(static_cast<std::size_t>(qMax(1, capacity))) {}
+TrendRing::TrendRing(int capacity)
+    : m_capacity(qMax(1, capacity)),
+      // Raw memory: an entry is constructed when it is written, and never read before.
+      m_samples(static_cast<TrendSample*>(
+          ::operator new(static_cast<std::size_t>(m_capacity) * sizeof(TrendSample))))
+{
+}
+
+void TrendRing::Release::operator()(TrendSample* samples) const
+{
+    ::operator delete(samples);
+}
 
 void TrendRing::append(qint64 timeMs, double conductivityNs, double temperature)
 {
@@ -33,8 +45,10 @@ void TrendRing::appendBreak(qint64 timeMs)
 
 void TrendRing::clear()
 {
+    m_firstNumber += m_size;
     m_first = 0;
     m_size = 0;
+    ++m_resets;
 }
 
 int TrendRing::lowerBound(qint64 timeMs) const
@@ -54,30 +68,33 @@ int TrendRing::lowerBound(qint64 timeMs) const
 std::array<std::span<const TrendSample>, 2> TrendRing::runsFrom(int index) const
 {
     index = std::clamp(index, 0, m_size);
-    const std::size_t cap = m_samples.size();
+    const auto cap = static_cast<std::size_t>(m_capacity);
     const std::size_t begin = (static_cast<std::size_t>(m_first) + static_cast<std::size_t>(index)) % cap;
     const std::size_t count = static_cast<std::size_t>(m_size - index);
     const std::size_t first = std::min(count, cap - begin);
-    return {std::span<const TrendSample>(m_samples.data() + begin, first),
-            std::span<const TrendSample>(m_samples.data(), count - first)};
+    return {std::span<const TrendSample>(m_samples.get() + begin, first),
+            std::span<const TrendSample>(m_samples.get(), count - first)};
 }
 
 void TrendRing::push(const TrendSample& sample)
 {
-    const int cap = capacity();
+    const int cap = m_capacity;
     if (m_size < cap) {
-        m_samples[static_cast<std::size_t>((m_first + m_size) % cap)] = sample;
+        new (m_samples.get() + (m_first + m_size) % cap) TrendSample(sample);
         ++m_size;
     } else {
-        m_samples[static_cast<std::size_t>(m_first)] = sample;
+        new (m_samples.get() + m_first) TrendSample(sample);
         m_first = (m_first + 1) % cap;
+        ++m_firstNumber;
     }
 }
 
 void TrendRing::dropNewerThan(qint64 timeMs)
 {
-    while (m_size > 0 && newest().timeMs > timeMs)
+    while (m_size > 0 && newest().timeMs > timeMs) {
         --m_size;
+        ++m_resets;
+    }
 }
 
 } // namespace graphics

@@ -20,6 +20,8 @@ struct TrendTexts {
     QString maximum;      // "Max"
     QString mean;         // "Mittel"
     QString noReadings;   // shown over an empty span
+
+    bool operator==(const TrendTexts&) const = default;
 };
 
 // A switch point of an output in switch-point mode, on the axis of its source.
@@ -28,6 +30,8 @@ struct TrendSwitchPoint {
     TrendQuantity quantity = TrendQuantity::Conductivity;
     double value = 0; // in the unit of the quantity's axis
     QString label;    // "Optokoppler 1"
+
+    bool operator==(const TrendSwitchPoint&) const = default;
 };
 
 struct TrendScene {
@@ -39,6 +43,8 @@ struct TrendScene {
     std::vector<TrendSwitchPoint> switchPoints;
     TrendTexts texts;
     std::optional<qint64> cursorMs; // the time under the mouse pointer
+
+    bool operator==(const TrendScene&) const = default;
 };
 
 // Decimals of the conductivity in the legend and under the pointer, by the

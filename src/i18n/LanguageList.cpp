@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QSet>
 #include <algorithm>
 
@@ -67,7 +69,13 @@ QImage loadPicture(const QString& folder, const QString& code)
     const QString path = findIgnoringCase(folder, code + QLatin1String(".bmp"));
     if (path.isEmpty())
         return {};
-    QImage image(path);
+    // Read as BMP first: guessing the format would load every image plugin of
+    // Qt just to look at a flag. A file that is no BMP is still read by its content.
+    QImageReader reader(path, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        image = QImage(path);
     if (image.isNull())
         return {};
     if (image.size() != QSize(FlagSize, FlagSize))

@@ -15,7 +15,7 @@ TranslationSwitch::~TranslationSwitch()
     if (m_catalogue)
         QCoreApplication::removeTranslator(m_catalogue.get());
     if (m_qt)
-        QCoreApplication::removeTranslator(m_qt.get());
+        QCoreApplication::removeTranslator(m_qt);
 }
 
 QString TranslationSwitch::findQtCatalogue(const QString& code)
@@ -25,20 +25,37 @@ QString TranslationSwitch::findQtCatalogue(const QString& code)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-void TranslationSwitch::installQt(const QString& code)
+QTranslator* TranslationSwitch::qtCatalogue(const QString& code)
 {
-    if (m_qt) {
-        QCoreApplication::removeTranslator(m_qt.get());
-        m_qt.reset();
-    }
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return nullptr;
+    // Kept as children of the application: one per language, read once.
+    const QString name = QLatin1String("qtCatalogue_") + code.toLower();
+    if (auto* kept = application->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return kept;
     const QString path = findQtCatalogue(code);
     if (path.isEmpty())
-        return; // Qt's texts stay as they are: English
-    auto qt = std::make_unique<QTranslator>();
-    if (!qt->load(path))
+        return nullptr;
+    auto* qt = new QTranslator(application);
+    qt->setObjectName(name);
+    if (!qt->load(path)) {
+        delete qt;
+        return nullptr;
+    }
+    return qt;
+}
+
+void TranslationSwitch::installQt(const QString& code)
+{
+    QTranslator* qt = qtCatalogue(code);
+    if (qt == m_qt)
         return;
-    m_qt = std::move(qt);
-    QCoreApplication::installTranslator(m_qt.get());
+    if (m_qt)
+        QCoreApplication::removeTranslator(m_qt);
+    m_qt = qt; // none: Qt's texts stay as they are, English
+    if (m_qt)
+        QCoreApplication::installTranslator(m_qt);
 }
 
 void TranslationSwitch::useBuiltIn(const QString& code)

@@ -26,17 +26,19 @@ public:
 
     // The catalogue in effect; null when none.
     const CatalogueTranslator* catalogue() const { return m_catalogue.get(); }
-    QString qtCataloguePath() const { return m_qt ? m_qt->filePath() : QString(); }
 
     // Qt's catalogue "qtbase_<code>.qm" in Qt's translations folder; empty when there is none.
     static QString findQtCatalogue(const QString& code);
+    // That catalogue, read at its first use and then kept by the application
+    // until it ends, so that no language is read twice; null when there is none.
+    static QTranslator* qtCatalogue(const QString& code);
 
 private:
     void installQt(const QString& code);
     static void retranslateOpenWindows();
 
     std::unique_ptr<CatalogueTranslator> m_catalogue;
-    std::unique_ptr<QTranslator> m_qt;
+    QTranslator* m_qt = nullptr; // kept by the application
 };
 
 } // namespace i18n

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +55,20 @@ bool readingShown(const AppFixture& f)
     return f.find<QLabel>("TempLabel")->text().endsWith(QStringLiteral(" °C"));
 }
 
+// Counts the layout requests a widget receives.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestLivePolling : public QObject {
@@ -94,6 +109,29 @@ private slots:
         QVERIFY(!f.form->polling().livePolling());
         QVERIFY(!f.form->polling().getTimer().isActive());
         QVERIFY(f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
+    }
+
+    // New readings on the "Live" page lay nothing out again: each label keeps
+    // its place and size, so that a reading repaints the labels alone.
+    void readingsLayNothingOutAgain()
+    {
+        AppFixture f;
+        auto* page = f.find<QWidget>("TabSheet7");
+        f.find<QTabWidget>("PageControl1")->setCurrentWidget(page);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(f.waitConnected());
+        QVERIFY(f.pollUntil([&] { return readingShown(f); }));
+        QCoreApplication::processEvents();
+
+        auto* ohm = f.find<QLabel>("OhmLabel");
+        const QRect place = ohm->geometry();
+        LayoutRequests layouts(page);
+        const QString before = ohm->text();
+        QVERIFY(f.pollUntil([&] { return ohm->text() != before; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(layouts.count, 0);
+        QCOMPARE(ohm->geometry(), place);
     }
 
     void mismatchStopsPollingAndOffersToRead()

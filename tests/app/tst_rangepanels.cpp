@@ -1,10 +1,12 @@
 // The range panels in the main window: what measurement replies, settings
 // changes, a language switch and a larger window do to the pictures shown.
 #include "AppFixture.h"
+#include "PaintedRegion.h"
 #include "RangePanels.h"
 #include "TestRegistry.h"
 #include "graphics/PanelGeometry.h"
 #include "graphics/RangePanelLayout.h"
+#include "graphics/RangePanelPainter.h"
 #include "protocol/SettingsFrame.h"
 
 #include <QTabWidget>
@@ -42,6 +44,14 @@ QByteArray measurementReply(TForm1& form, const Reply& r = {})
     const quint32 lf = 2500000;
     for (int i = 0; i < 4; ++i)
         reply[20 + i] = static_cast<char>((lf >> (8 * i)) & 0xFF);
+    return reply;
+}
+
+// The same reply with another compensated conductivity.
+QByteArray withConductivity(QByteArray reply, quint32 nanosiemens)
+{
+    for (int i = 0; i < 4; ++i)
+        reply[20 + i] = static_cast<char>((nanosiemens >> (8 * i)) & 0xFF);
     return reply;
 }
 
@@ -113,6 +123,46 @@ private slots:
         f.find<QTabWidget>("PageControl2")->setCurrentIndex(1);
         const auto g = graphics::PanelGeometry::forSize(temp->size());
         QVERIFY(needleAt(temp, g.m + graphics::scaleOffset(25.0, g.L / 100.0)));
+    }
+
+    // A reading puts back the picture under the old needle and draws the new
+    // one: only those areas are painted, and the panel then shows what a
+    // complete drawing with the new needle shows.
+    void readingRepaintsOnlyTheNeedles_data()
+    {
+        QTest::addColumn<quint32>("nanosiemens");
+        QTest::newRow("further up the scale") << quint32(3100000);
+        QTest::newRow("above full scale, red") << quint32(7000000);
+        QTest::newRow("at zero") << quint32(0);
+    }
+    void readingRepaintsOnlyTheNeedles()
+    {
+        QFETCH(quint32, nanosiemens);
+        AppFixture f(StoredPreferences{}, false);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        auto* lf = f.find<QWidget>("Panel_LF");
+        receive(*f.form, measurementReply(*f.form));
+        QCoreApplication::processEvents();
+
+        PaintedRegion painted(lf);
+        receive(*f.form, withConductivity(measurementReply(*f.form), nanosiemens));
+        QTRY_VERIFY(!painted.region.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY2(painted.area() < qint64(lf->width()) * lf->height() / 2,
+                 qPrintable(QStringLiteral("painted %1 of %2 pixels")
+                                .arg(painted.area())
+                                .arg(qint64(lf->width()) * lf->height())));
+        const auto g = graphics::PanelGeometry::forSize(lf->size());
+        const graphics::LiveMarks marks{{25.0, double(nanosiemens)}, {5000, QStringLiteral("µS"), 1000}};
+        QVERIFY(painted.region.contains(QPoint(g.m + graphics::conductivityNeedle(g, marks).x, g.y0)));
+        QVERIFY(painted.region.contains(QPoint(conductivityNeedleX(lf), g.y0)));
+
+        const QImage expected =
+            graphics::renderRangePanel(lf->size(), lf->devicePixelRatioF(), graphics::Panel::Conductivity,
+                                       f.form->rangePanels().scene(), marks, lf->font());
+        QCOMPARE(shown(lf).convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
     }
 
     void failedReplyLeavesNoNeedles_data()

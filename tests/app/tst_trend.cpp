@@ -7,6 +7,7 @@
 #include "LanguageController.h"
 #include "LiveTrend.h"
 #include "MeasurementRecorder.h"
+#include "PaintedRegion.h"
 #include "TestRegistry.h"
 #include "TrendChart.h"
 #include "TrendWindow.h"
@@ -298,6 +299,37 @@ private slots:
         QVERIFY(trace.size() >= 3);
         QVERIFY(!trace.back().joinsPrevious);
         QVERIFY(trace[1].joinsPrevious);
+    }
+
+    // Each reading paints the chart once, the refresh tick paints nothing while
+    // readings come, and the pointer repaints only where its readout goes.
+    void chartIsPaintedOnlyWhenItChanges()
+    {
+        TrendFixture f;
+        QVERIFY(f.waitConnected());
+        TrendWindow* window = f.openTrendWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        TrendChart& chart = window->chart();
+        window->findChild<QComboBox*>(QStringLiteral("CB_Zeitraum"))->setCurrentIndex(0); // 1 min
+        QVERIFY(f.tick(4));
+        QCoreApplication::processEvents();
+
+        PaintedRegion painted(&chart);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(f.tick(1));
+            QTRY_COMPARE(painted.paints, i + 1);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(painted.paints, 3);
+
+        // Over the newest readings, at the right end of the span.
+        painted.reset();
+        QTest::mouseMove(&chart, QPoint(chart.width() - 60, chart.height() / 2));
+        QVERIFY(chart.pointerTime());
+        QTRY_VERIFY(painted.paints > 0);
+        QVERIFY2(painted.area() < qint64(chart.width()) * chart.height() / 3,
+                 qPrintable(QStringLiteral("painted %1 pixels").arg(painted.area())));
+        QTest::mouseMove(&chart, QPoint(2, 2));
     }
 
     void trendWindowFollowsTheReadingsAndHolds()

@@ -1,6 +1,7 @@
 // The trend behind the live readings: the 24-hour ring, the reduction to pixel
 // columns with its statistics, the scales, and the chart drawn on a plain image.
 #include "TestRegistry.h"
+#include "graphics/SlidingStatistics.h"
 #include "graphics/TrendAxes.h"
 #include "graphics/TrendPainter.h"
 #include "graphics/TrendReduction.h"
@@ -226,6 +227,50 @@ private slots:
         QCOMPARE(temp.maximum, 27.0);
         QCOMPARE(temp.mean, 23.0);
         QCOMPARE(spanStatistics(ring, T0 + 3500, T0 + 9000)[0].count, 0);
+    }
+
+    // The statistics kept step by step while the window moves on give what a
+    // fresh pass gives, also when the ring wraps, the clock is set back, the
+    // window jumps back or changes its length.
+    void slidingStatisticsMatchAFreshPass_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<qint64>("spanMs");
+        QTest::addColumn<int>("setBackAt"); // reading number where the clock goes back 30 s; -1 none
+        QTest::addColumn<int>("spanChangeAt");
+        QTest::newRow("window moves on") << 1000 << qint64(60000) << -1 << -1;
+        QTest::newRow("ring wraps inside the window") << 50 << qint64(120000) << -1 << -1;
+        QTest::newRow("clock set back") << 1000 << qint64(60000) << 150 << -1;
+        QTest::newRow("span changes") << 1000 << qint64(60000) << -1 << 200;
+    }
+    void slidingStatisticsMatchAFreshPass()
+    {
+        QFETCH(int, capacity);
+        QFETCH(qint64, spanMs);
+        QFETCH(int, setBackAt);
+        QFETCH(int, spanChangeAt);
+        TrendRing ring(capacity);
+        SlidingStatistics sliding;
+        qint64 t = T0;
+        qint64 span = spanMs;
+        for (int i = 0; i < 400; ++i) {
+            t += i == setBackAt ? -30000 : 1000;
+            if (i == spanChangeAt)
+                span /= 3;
+            if (i % 37 == 5)
+                ring.appendBreak(t - 500);
+            // Steps that make rising and falling runs, and a float that is no whole number.
+            ring.append(t, 2000000 + ((i * 7919) % 1013) * 37, 20.1 + ((i * 31) % 17) * 0.3);
+            const qint64 end = i % 9 == 4 ? t - 20000 : t; // now and then a window held further back
+            const auto expected = spanStatistics(ring, end - span, end);
+            const auto actual = sliding.update(ring, end - span, end);
+            for (std::size_t q = 0; q < expected.size(); ++q) {
+                QCOMPARE(actual[q].count, expected[q].count);
+                QCOMPARE(actual[q].minimum, expected[q].minimum);
+                QCOMPARE(actual[q].maximum, expected[q].maximum);
+                QCOMPARE(actual[q].mean, expected[q].mean);
+            }
+        }
     }
 
     void valueAxisIsRoundAndCoversTheData_data()

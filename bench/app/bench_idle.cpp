@@ -1,0 +1,88 @@
+// What the program costs while it polls and nobody touches it: the program
+// against its virtual transmitter, as after "--simulate", left alone with each
+// page of the main window shown and with the window "Verlauf" open over a day of
+// readings. Prints the processor seconds per minute of the main thread (the
+// limit, 0.1 s) and of the whole process, on an X server when there is one.
+//
+//   ./build/bench/app/bench_idle                 20 s per case; exit code 1 when over the limit
+//   ./build/bench/app/bench_idle --minutes 5     5 minutes per case
+//   ./build/bench/app/bench_idle --smoke         a few seconds, no limit (CTest)
+#include "IdleRun.h"
+#include "Measurements.h"
+#include "RealDisplay.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr double LimitSecondsPerMinute = 0.1;
+
+struct Case {
+    const char* name;
+    IdleSetup setup;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    realdisplay::useRealDisplay(argc, argv);
+    QTemporaryDir settingsDir;
+    useHeadlessEnvironment(settingsDir.path());
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Processor time of the program polling its virtual transmitter, left alone."));
+    parser.addHelpOption();
+    const QCommandLineOption minutes(QStringLiteral("minutes"),
+                                     QStringLiteral("Minutes per case (default 0.33, that is 20 s)."),
+                                     QStringLiteral("m"), QStringLiteral("0.33"));
+    const QCommandLineOption smoke(QStringLiteral("smoke"),
+                                   QStringLiteral("Two seconds per case, no limit."));
+    parser.addOptions({minutes, smoke});
+    parser.process(app);
+    bool ok = false;
+    double seconds = parser.value(minutes).toDouble(&ok) * 60.0;
+    if (!ok || !(seconds > 0)) {
+        std::fprintf(stderr, "bench_idle: --minutes wants a positive number, not \"%s\"\n",
+                     qPrintable(parser.value(minutes)));
+        return 2;
+    }
+    if (parser.isSet(smoke))
+        seconds = 2;
+
+    const std::array<Case, 4> cases{
+        Case{"\"Einstellungen\"", IdleSetup{"TabSheet1", false, false, seconds}},
+        Case{"\"Live\"", IdleSetup{"TabSheet7", false, false, seconds}},
+        Case{"service view, \"USB\"", IdleSetup{"TabSheet8", true, false, seconds}},
+        Case{"\"Live\", \"Verlauf\" 24 h open", IdleSetup{"TabSheet7", false, true, seconds}},
+    };
+    std::printf("platform: %s, window 1280 x 900, %.0f s per case\n", qPrintable(realdisplay::platformName()),
+                seconds);
+    const double loadBefore = loadAverage();
+    QStringList failures;
+    for (const Case& c : cases) {
+        const IdleResult r = idlerun::run(c.setup);
+        if (!r.failure.isEmpty()) {
+            failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.name), r.failure);
+            continue;
+        }
+        std::printf("%-32s %4lld readings in %5.1f s   CPU per minute: main thread %.3f s, process %.3f s\n",
+                    c.name, static_cast<long long>(r.readings), r.seconds, r.mainCpuSecondsPerMinute(),
+                    r.processCpuSecondsPerMinute());
+        if (!parser.isSet(smoke) && r.mainCpuSecondsPerMinute() > LimitSecondsPerMinute)
+            failures << QStringLiteral("%1: the main thread used more than %2 s per minute")
+                            .arg(QString::fromLatin1(c.name))
+                            .arg(LimitSecondsPerMinute);
+    }
+    if (loadBefore >= 0)
+        std::printf("load average: %.1f before, %.1f after the run\n", loadBefore, loadAverage());
+    for (const QString& failure : failures)
+        std::printf("FAILED: %s\n", qPrintable(failure));
+    return failures.isEmpty() ? 0 : 1;
+}
