@@ -1,5 +1,6 @@
 #include "ConfigFileController.h"
 
+#include "FileDialogStart.h"
 #include "common/ProgramVersion.h"
 #include "config/ConfigFileActions.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
@@ -66,7 +66,12 @@ void ConfigFileController::save()
 
 bool ConfigFileController::saveAs()
 {
-    const QString suggestion = m_fileName.isEmpty() ? startFolder() : m_fileName;
+    // A real file name, so that confirming the dialog at once never names the
+    // file after a folder.
+    const QString suggestion =
+        m_fileName.isEmpty()
+            ? filedialogstart::unusedFileName(startFolder(), tr("Konfiguration"), QStringLiteral("vek"))
+            : m_fileName;
     const QString name = m_prompts->saveFileName(suggestion);
     return !name.isEmpty() && SaveConfigFile(name);
 }
@@ -127,6 +132,7 @@ void ConfigFileController::forget()
 void ConfigFileController::remember(const QString& name)
 {
     m_fileName = name;
+    m_lastFolder = QFileInfo(name).absolutePath();
     showFileName();
     if (m_saveAction)
         m_saveAction->setEnabled(true);
@@ -164,9 +170,7 @@ void ConfigFileController::showFileName()
 
 QString ConfigFileController::startFolder() const
 {
-    if (!m_fileName.isEmpty())
-        return QFileInfo(m_fileName).absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return filedialogstart::startFolder(m_lastFolder);
 }
 
 void ConfigFileController::acceptDrops(QWidget* window)

@@ -59,7 +59,8 @@ public:
     // read, or that was written for another device, changes nothing.
     bool openConfigFile(const QString& name);
 
-    // Where the file dialogs start: the remembered file's folder, else the documents.
+    // Where the file dialogs start: the folder of the file last saved or opened
+    // (also after the window forgot the file), else the documents, else home.
     QString startFolder() const;
 
     // The window's configuration came from elsewhere (the transmitter).
@@ -91,6 +92,7 @@ private:
     QPointer<QAction> m_saveAction;
     std::unique_ptr<ConfigFilePrompts> m_prompts;
     QString m_fileName;
+    QString m_lastFolder; // of the file last saved or opened
     std::function<bool()> m_mayReplace;
     std::function<void(const QString&)> m_log;
 };

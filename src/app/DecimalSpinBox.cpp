@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <optional>
 #include <utility>
 
@@ -52,9 +53,19 @@ void DecimalSpinBox::fixup(QString& input) const
     QDoubleSpinBox::fixup(input);
 }
 
+void DecimalSpinBox::tellAfterKey(const QString& text)
+{
+    if (m_inKeyPress)
+        m_note = text;
+    else
+        emit noteDue(text);
+}
+
 void DecimalSpinBox::keyPressEvent(QKeyEvent* event)
 {
     m_refused.clear();
+    m_note.clear();
+    const QScopedValueRollback inKeyPress(m_inKeyPress, true);
     const std::optional<QString> inserted = insertedText(*event);
     if (!inserted) {
         QDoubleSpinBox::keyPressEvent(event);
@@ -76,8 +87,10 @@ void DecimalSpinBox::keyPressEvent(QKeyEvent* event)
 void DecimalSpinBox::keyReleaseEvent(QKeyEvent* event)
 {
     QDoubleSpinBox::keyReleaseEvent(event);
-    if (m_refused.isEmpty() || event->isAutoRepeat())
+    if (event->isAutoRepeat())
         return;
-    const QString candidate = std::exchange(m_refused, QString());
-    emit inputRefused(candidate);
+    if (!m_note.isEmpty())
+        emit noteDue(std::exchange(m_note, QString()));
+    if (!m_refused.isEmpty())
+        emit inputRefused(std::exchange(m_refused, QString()));
 }

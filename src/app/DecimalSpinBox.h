@@ -14,10 +14,16 @@ public:
     double valueFromText(const QString& text) const override;
     void fixup(QString& input) const override;
 
+    // Has `text` told at the field: when the key being handled is released, or
+    // at once when no key is (the value was taken on a change of focus).
+    void tellAfterKey(const QString& text);
+
 signals:
     // The text the refused input would have left in the edit. Sent when the
     // refused key is released: on some platforms the release closes a tool tip.
     void inputRefused(const QString& candidate);
+    // A text given to tellAfterKey() is due.
+    void noteDue(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -26,5 +32,7 @@ protected:
 private:
     QString withDecimalPoint(QString text) const;
 
-    QString m_refused; // the candidate of a refused key not yet released
+    QString m_refused;         // the candidate of a refused key not yet released
+    QString m_note;            // a text to tell when the key is released
+    bool m_inKeyPress = false; // a key press is being handled
 };

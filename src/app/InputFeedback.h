@@ -20,5 +20,11 @@ QString delayText(int bound);
 // would have left `candidate`: above the maximum, below the minimum, or not a
 // number of the field's form.
 QString numberText(const QString& candidate, double minimum, double maximum, const QString& unit);
+// The same for a switch point, which the transmitter stores in whole units.
+QString switchPointText(const QString& candidate, double minimum, double maximum, const QString& unit);
+
+// A switch point entered with a fraction takes the whole value the transmitter
+// stores; says so, from the entered to the stored value.
+QString wholeSwitchPointText(double entered, double stored, const QString& unit);
 
 } // namespace inputfeedback

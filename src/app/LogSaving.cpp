@@ -1,5 +1,6 @@
 #include "LogSaving.h"
 
+#include "FileDialogStart.h"
 #include "common/LineRing.h"
 #include "common/LogFile.h"
 
@@ -11,7 +12,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace logsaving {
 
@@ -37,16 +37,17 @@ QBoxLayout* boxLayoutHolding(QLayout* layout, QWidget* widget)
 
 } // namespace
 
+QString suggestedPath(const QString& lastFolder)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    return filedialogstart::unusedFileName(filedialogstart::startFolder(lastFolder),
+                                           QStringLiteral("ksd-devo-log-") + stamp, QStringLiteral("txt"));
+}
+
 bool saveWithDialog(QWidget* parent, const LineRing& lines)
 {
-    QString folder = lastFolder();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name =
-        QStringLiteral("ksd-devo-log-%1.txt")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
     const QString path = QFileDialog::getSaveFileName(
-        parent, QCoreApplication::translate("LogView", "Log speichern"), QDir(folder).filePath(name),
+        parent, QCoreApplication::translate("LogView", "Log speichern"), suggestedPath(lastFolder()),
         QCoreApplication::translate("LogView", "Textdateien (*.txt);;Alle Dateien (*)"));
     if (path.isEmpty())
         return false;

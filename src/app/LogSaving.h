@@ -9,8 +9,12 @@ class QWidget;
 
 namespace logsaving {
 
-// Asks for a file name (the folder of the last save, else the documents) and
-// saves there. False when the user cancelled or the save failed.
+// The name the dialog proposes: a time-stamped file in the folder of the last
+// save, else in the documents, else in the home folder.
+QString suggestedPath(const QString& lastFolder);
+
+// Asks for a file name, starting from suggestedPath(), and saves there. False
+// when the user cancelled or the save failed.
 bool saveWithDialog(QWidget* parent, const LineRing& lines);
 
 // Saves every line held; a failure is told in a message box.

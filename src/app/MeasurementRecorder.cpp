@@ -1,8 +1,10 @@
 #include "MeasurementRecorder.h"
 
-#include "common/NumberFormat.h"
+#include "common/FileErrorText.h"
+#include "protocol/MeasurementCsv.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QStringList>
 #include <cerrno>
 #include <cstdlib>
@@ -15,8 +17,6 @@
 
 namespace {
 
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
-
 // Hands what the system still holds of a file to the disk, so that a line
 // counts as written only once it is there, and a removed stick shows at once.
 // Empty on success, else why not.
@@ -26,23 +26,22 @@ QString syncToDisk(QIODevice& device)
     if (!file)
         return {};
     if (!file->flush())
-        return file->errorString();
+        return fileerror::reason(*file);
 #if defined(Q_OS_WIN)
     if (_commit(file->handle()) != 0)
-        return qt_error_string(errno);
+        return fileerror::systemReason(errno);
 #elif defined(Q_OS_UNIX)
     if (::fsync(file->handle()) != 0)
-        return qt_error_string(errno);
+        return fileerror::systemReason(errno);
 #endif
     return {};
 }
 
-// A translated column name must not split the header into more columns.
-QString column(const QString& name, const QString& unit)
+QString reasonOf(const QIODevice* device)
 {
-    QString text = name;
-    text.replace(QLatin1Char(';'), QLatin1Char(','));
-    return unit.isEmpty() ? text : text + QStringLiteral(" (") + unit + QLatin1Char(')');
+    if (const auto* file = qobject_cast<const QFileDevice*>(device))
+        return fileerror::reason(*file);
+    return device ? device->errorString() : QString();
 }
 
 } // namespace
@@ -59,12 +58,11 @@ bool MeasurementRecorder::start(std::unique_ptr<QIODevice> device, const QString
     m_lines = 0;
     m_error.clear();
     if (!device || !device->isWritable()) {
-        m_error = device ? device->errorString() : QString();
+        m_error = reasonOf(device.get());
         return false;
     }
     m_device = std::move(device);
-    const QString bom(QChar(0xFEFF));
-    if (!write(bom + headerLine())) {
+    if (!write(protocol::csv::ByteOrderMark + headerLine())) {
         stop();
         return false;
     }
@@ -76,7 +74,7 @@ std::unique_ptr<QIODevice> MeasurementRecorder::openFile(const QString& fileName
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         if (error)
-            *error = file->errorString();
+            *error = fileerror::reason(*file);
         return nullptr;
     }
     return file;
@@ -106,7 +104,7 @@ bool MeasurementRecorder::append(const StampedReading& reading)
 
 bool MeasurementRecorder::write(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8() + LineEnd;
+    const QByteArray bytes = (text + protocol::csv::LineEnd).toUtf8();
     const qint64 before = m_device->pos();
     // A device may take a line in parts; the part it refuses tells why.
     qint64 written = 0;
@@ -121,7 +119,7 @@ bool MeasurementRecorder::write(const QString& text)
         if (m_error.isEmpty())
             return true;
     } else {
-        m_error = m_device->errorString();
+        m_error = reasonOf(m_device.get());
     }
     // A line written in part is taken back where the file allows it, so the
     // file ends with the last whole line.
@@ -132,29 +130,10 @@ bool MeasurementRecorder::write(const QString& text)
 
 QString MeasurementRecorder::headerLine()
 {
-    return QStringList{
-        column(tr("Zeit"), QString()), column(tr("Leitwert kompensiert"), QStringLiteral("µS")),
-        column(tr("Leitwert unkompensiert"), QStringLiteral("µS")),
-        column(tr("Temperatur"), QStringLiteral("°C")), column(tr("Widerstand"), QStringLiteral("Ohm"))}
-        .join(QLatin1Char(';'));
+    return protocol::csv::headerLine();
 }
 
 QString MeasurementRecorder::line(const StampedReading& reading)
 {
-    const protocol::Measurement& m = reading.measurement;
-    return QStringList{timeText(reading.time), numfmt::formatFixedPlain(m.lfCompensatedNs / 1000.0, 3),
-                       numfmt::formatFixedPlain(m.lfUncompensatedNs / 1000.0, 3),
-                       numfmt::formatFixedPlain(m.tempRaw / 10.0, 1),
-                       numfmt::formatFixedPlain(m.ohmRaw / 10.0, 1)}
-        .join(QLatin1Char(';'));
-}
-
-QString MeasurementRecorder::timeText(const QDateTime& time)
-{
-    const int offset = time.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QLatin1Char(offset < 0 ? '-' : '+') +
-           QStringLiteral("%1:%2")
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return protocol::csv::line(reading.measurement, reading.time);
 }

@@ -4,9 +4,8 @@
 // that a crash or a pulled cable costs at most the line being written. A write
 // that fails ends the recording; what was written before stays.
 //
-// The format is the one spreadsheet programs take in German: semicolons between
-// the columns, a decimal comma, UTF-8 with a byte-order mark (for "µ" and "°"),
-// and the local time in ISO 8601 with its offset from UTC.
+// The format is the program's one CSV form of readings (protocol/MeasurementCsv.h),
+// which "ksdctl live --csv" writes too.
 #include "ReadingHistory.h"
 
 #include <QIODevice>
@@ -45,8 +44,6 @@ public:
 
     static QString headerLine();
     static QString line(const StampedReading& reading);
-    // "2024-05-14T09:30:05+02:00"
-    static QString timeText(const QDateTime& time);
 
 signals:
     void lineWritten(qint64 lineCount);

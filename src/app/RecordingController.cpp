@@ -1,6 +1,8 @@
 #include "RecordingController.h"
 
+#include "FileDialogStart.h"
 #include "ReadingHistory.h"
+#include "common/FileErrorText.h"
 #include "common/NumberFormat.h"
 
 #include <QAbstractButton>
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QStandardPaths>
 
 RecordingController::RecordingController(ReadingHistory& history, Widgets widgets,
                                          std::unique_ptr<SavePrompts> prompts, QObject* parent)
@@ -123,11 +124,7 @@ void RecordingController::showState()
 
 QString RecordingController::suggestedName() const
 {
-    QString folder = m_folder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm"));
-    return QDir(folder).filePath(tr("Messung") + QLatin1Char('_') + stamp + QStringLiteral(".csv"));
+    return filedialogstart::unusedFileName(filedialogstart::startFolder(m_folder),
+                                           tr("Messung") + QLatin1Char('_') + stamp, QStringLiteral("csv"));
 }

@@ -175,14 +175,25 @@ void SettingsBinding::bindControl(const config::SettingInfo& info)
         // not at every keystroke: typing "200" into an upper point would
         // otherwise pass through 2 and 20 and drag the lower point down with it.
         spin->setKeyboardTracking(false);
-        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, id](double value) {
+        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, id, spin](double value) {
+            // The transmitter stores whole switch points; a tenth entered here
+            // would be shown, printed and compared but never sent.
+            if (config::isSwitchPoint(id) && config::storedSwitchPoint(value) != value) {
+                const double stored = config::storedSwitchPoint(value);
+                if (auto* decimal = qobject_cast<DecimalSpinBox*>(spin))
+                    decimal->tellAfterKey(inputfeedback::wholeSwitchPointText(value, stored, unitOf(id)));
+                value = stored;
+            }
             m_settings.setNumber(id, value);
             // The rules may have held the value elsewhere; show what the model holds.
             showSetting(id);
         });
-        if (auto* decimal = qobject_cast<DecimalSpinBox*>(spin))
+        if (auto* decimal = qobject_cast<DecimalSpinBox*>(spin)) {
             connect(decimal, &DecimalSpinBox::inputRefused, this,
                     [this, id, decimal](const QString& candidate) { numberRefused(id, decimal, candidate); });
+            connect(decimal, &DecimalSpinBox::noteDue, this,
+                    [decimal](const QString& text) { inputfeedback::showRefused(decimal, text); });
+        }
         break;
     }
     case SettingKind::Text:
@@ -306,27 +317,39 @@ void SettingsBinding::refreshView()
     }
 }
 
-void SettingsBinding::numberRefused(SettingId id, QDoubleSpinBox* field, const QString& candidate)
+QString SettingsBinding::unitOf(SettingId id) const
 {
-    QString unit;
     if (const char* name = unitLabelOf(id))
         if (const auto* label = m_window->findChild<QLabel*>(QString::fromLatin1(name)))
-            unit = label->text();
-    inputfeedback::showRefused(
-        field, inputfeedback::numberText(candidate, field->minimum(), field->maximum(), unit));
+            return label->text();
+    return {};
 }
 
-void SettingsBinding::focusChanged(QWidget* old, QWidget* now)
+void SettingsBinding::numberRefused(SettingId id, QDoubleSpinBox* field, const QString& candidate)
 {
-    if (!old)
+    const auto text = config::isSwitchPoint(id) ? inputfeedback::switchPointText : inputfeedback::numberText;
+    inputfeedback::showRefused(field, text(candidate, field->minimum(), field->maximum(), unitOf(id)));
+}
+
+void SettingsBinding::focusChanged(QWidget* /*old*/, QWidget* now)
+{
+    // A control is left when the focus moves on to another control of this
+    // window. The window handing the focus to another program, a dialog or the
+    // log window is no leaving: the focus comes back to the same control. So
+    // the move is judged from the control that last held the focus here.
+    if (!now || now->window() != m_window)
+        return;
+    QWidget* left = m_lastFocus;
+    m_lastFocus = now;
+    if (!left || left == now)
         return;
     for (const config::SettingInfo& info : config::allSettings()) {
         QWidget* widget = control(info.id);
-        if (widget && reactsToExit(info.id) && (old == widget || widget->isAncestorOf(old)) &&
-            !(now && (now == widget || widget->isAncestorOf(now))))
+        if (widget && reactsToExit(info.id) && (left == widget || widget->isAncestorOf(left)) &&
+            !(now == widget || widget->isAncestorOf(now)))
             m_events.controlExited(info.id);
     }
-    if (m_pageControl && m_pageControl->isAncestorOf(old) && !(now && m_pageControl->isAncestorOf(now)))
+    if (m_pageControl && m_pageControl->isAncestorOf(left) && !m_pageControl->isAncestorOf(now))
         m_events.pageControlExited();
 }
 

@@ -42,6 +42,8 @@ private:
     // Says why a decimal field refused a key, in the field's unit.
     void numberRefused(config::SettingId id, QDoubleSpinBox* field, const QString& candidate);
     QWidget* control(config::SettingId id) const;
+    // The unit shown beside a decimal field; empty for none.
+    QString unitOf(config::SettingId id) const;
 
     QWidget* m_window;
     config::Settings& m_settings;
@@ -61,4 +63,5 @@ private:
     std::array<OutputWidgetSet, 2> m_outputs;
     std::function<void()> m_markModified;
     QPointer<QWidget> m_refusedDelayEdit; // a refused key there is not yet released
+    QPointer<QWidget> m_lastFocus;        // the control of this window that last held the focus
 };

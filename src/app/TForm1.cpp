@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 
 using config::SettingId;
 
@@ -122,6 +123,13 @@ void TForm1::SprachwahlChange()
     UpdatePanel(QStringLiteral("SprachwahlChange"));
 }
 
+namespace {
+
+// The width the output lists are laid out with at least.
+constexpr int OutputListMinimumWidth = 200;
+
+} // namespace
+
 void TForm1::RebuildOutputLists(int source1, int function1, int source2, int function2)
 {
     const QStringList sources{rs::rsquellelf(), rs::rsquelletemp()};
@@ -132,6 +140,8 @@ void TForm1::RebuildOutputLists(int source1, int function1, int source2, int fun
         combo->clear();
         combo->addItems(combo == ui->CB_relias_quelle || combo == ui->CB_relias_quelle2 ? sources
                                                                                         : functions);
+        // The entries of another language may be longer; the list keeps them whole.
+        combo->setMinimumWidth(std::max(OutputListMinimumWidth, combo->sizeHint().width()));
     }
     m_settings.setIndex(SettingId::CB_relias_quelle, source1);
     m_settings.setIndex(SettingId::CB_relais_funktion, function1);

@@ -5,9 +5,6 @@
 TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(new Ui::TForm3)
 {
     ui->setupUi(this);
-    // The warning has no caption. Platforms fill an empty title with the
-    // application's name, which a blank keeps out.
-    setWindowTitle(QStringLiteral(" "));
     setModal(false);
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::close);
     connect(ui->Button2, &QPushButton::clicked, this, [this] {

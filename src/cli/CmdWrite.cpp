@@ -48,6 +48,10 @@ Status runWrite(CommandContext& context)
     if (!link)
         return status;
     status = writeConfiguration(*link, frame.sendBuffer);
+    // The virtual transmitter refuses a write its state file cannot take; the
+    // file's reason is the answer, not the transmitter's error reply.
+    if (const QString stateError = context.stateFileError(); !status.ok() && !stateError.isEmpty())
+        return failure(ExitCode::InvalidFile, stateError);
     if (!status.ok())
         return inStep(status, Texts::tr("Schreiben"));
     protocol::TUsbReport reply;

@@ -2,6 +2,7 @@
 
 #include "DeviceLink.h"
 #include "Texts.h"
+#include "sim/SimHidBackend.h"
 
 namespace cli {
 
@@ -38,7 +39,9 @@ const std::vector<Command>& commands()
         {QStringLiteral("live"),
          QStringLiteral("[--count N] [--csv] [--interval MS]"),
          QT_TRANSLATE_NOOP("ksdctl",
-                           "Zeigt die Messwerte einmal pro Sekunde wie die Seite „Live“ oder als CSV."),
+                           "Zeigt die Messwerte einmal pro Sekunde (mit --interval alle MS Millisekunden, "
+                           "mindestens 100) wie die Seite „Live“ oder als CSV wie die Aufzeichnung des "
+                           "Fensters."),
          {QStringLiteral("count"), QStringLiteral("csv"), QStringLiteral("interval")},
          0,
          0,
@@ -123,6 +126,13 @@ std::unique_ptr<DeviceLink> CommandContext::connect(Status* status)
     if (!hid)
         return nullptr;
     return DeviceLink::open(*hid, invocation.usb, invocation.timeoutMs, status);
+}
+
+QString CommandContext::stateFileError() const
+{
+    if (const auto* simulated = dynamic_cast<const sim::SimHidBackend*>(m_backend.get()))
+        return simulated->stateFileError();
+    return {};
 }
 
 } // namespace cli

@@ -48,6 +48,9 @@ public:
     // Opens the transmitter; nullptr, with the reason in `status`, when it is
     // not there.
     std::unique_ptr<DeviceLink> connect(Status* status);
+    // Why the virtual transmitter's state file could not take what was written
+    // to it; empty when it could, or without a state file.
+    QString stateFileError() const;
 
 private:
     std::unique_ptr<hid::HidBackend> m_backend;

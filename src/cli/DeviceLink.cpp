@@ -20,6 +20,7 @@ std::unique_ptr<DeviceLink> DeviceLink::open(hid::HidBackend& backend, TUSBSetti
         const QString reason = backend.openFailureReason();
         if (!reason.isEmpty())
             message += QLatin1Char('\n') + reason;
+        message += QLatin1Char('\n') + Texts::tr("„ksdctl doctor“ sagt, woran es liegt.");
         *status = failure(ExitCode::NoDevice, message);
         return nullptr;
     }

@@ -1,19 +1,9 @@
 #include "LiveFormat.h"
 
 #include "Texts.h"
-#include "common/NumberFormat.h"
+#include "protocol/MeasurementCsv.h"
 
 namespace cli {
-
-namespace {
-
-// The number of a fixed-point text without its thousands points.
-QString plain(double value, int decimals)
-{
-    return numfmt::formatFixed(value, decimals).remove(QLatin1Char('.'));
-}
-
-} // namespace
 
 QString liveLine(const protocol::Measurement& m, const QDateTime& time)
 {
@@ -26,19 +16,21 @@ QString liveLine(const protocol::Measurement& m, const QDateTime& time)
            protocol::shuntText(m.shunt);
 }
 
+namespace {
+
+// The console ends each line in LF; the CR makes it the file's CR LF.
+const QChar CarriageReturn = QLatin1Char('\r');
+
+} // namespace
+
 QString csvHeader()
 {
-    return QStringLiteral(
-        "Zeit;Temperatur °C;Widerstand Ohm;Leitwert unkompensiert µS;Leitwert kompensiert µS;"
-        "Int. Shunt");
+    return protocol::csv::ByteOrderMark + protocol::csv::headerLine() + CarriageReturn;
 }
 
 QString csvLine(const protocol::Measurement& m, const QDateTime& time)
 {
-    const QChar separator = QLatin1Char(';');
-    return time.toString(Qt::ISODate) + separator + numfmt::formatGeneral(m.temperature()) + separator +
-           plain(m.ohmRaw / 10.0, 1) + separator + plain(m.lfUncompensatedNs / 1000.0, 3) + separator +
-           plain(m.lfCompensatedNs / 1000.0, 3) + separator + numfmt::formatInteger(m.shunt);
+    return protocol::csv::line(m, time) + CarriageReturn;
 }
 
 } // namespace cli

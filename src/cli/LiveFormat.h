@@ -11,9 +11,9 @@ namespace cli {
 // "12:00:01  Temperatur: 23,4 °C  Widerstand: 12.345,6 Ohm  ..."
 QString liveLine(const protocol::Measurement& measurement, const QDateTime& time);
 
-// CSV for spreadsheets set to German: ";" between fields, decimal comma, no
-// thousands points, the time in ISO 8601. The column names are fixed, so that a
-// script can rely on them.
+// The window's recording format (protocol/MeasurementCsv.h), line by line: the
+// first line carries the byte-order mark and the header, every line its CR of
+// the CR LF line end (the console adds the LF).
 QString csvHeader();
 QString csvLine(const protocol::Measurement& measurement, const QDateTime& time);
 

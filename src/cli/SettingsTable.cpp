@@ -90,8 +90,11 @@ QList<SettingRow> settingRows(const config::Settings& s, const config::EditingRu
         if (all || !pulses) {
             const QString unit = QLatin1Char(' ') + view.unitText;
             const QString seconds = QLatin1Char(' ') + windowCaption("Sekunden");
-            rows.append({section, heading("von:"), spinText(s.number(ids.lower)) + unit});
-            rows.append({section, heading("bis:"), spinText(s.number(ids.upper)) + unit});
+            // As the transmitter stores them: whole units.
+            rows.append(
+                {section, heading("von:"), spinText(config::storedSwitchPoint(s.number(ids.lower))) + unit});
+            rows.append(
+                {section, heading("bis:"), spinText(config::storedSwitchPoint(s.number(ids.upper))) + unit});
             rows.append({section, heading("Einschaltverzögerung:"), s.text(ids.delayOn) + seconds});
             rows.append({section, heading("Ausschaltverzögerung:"), s.text(ids.delayOff) + seconds});
             rows.append({section, heading("Invertiert"), yesNo(s.isChecked(ids.invert))});

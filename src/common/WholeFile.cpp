@@ -1,5 +1,7 @@
 #include "WholeFile.h"
 
+#include "FileErrorText.h"
+
 #include <QCoreApplication>
 #include <QSaveFile>
 
@@ -15,8 +17,7 @@ std::function<void()>& beforeCommit()
 
 QString reasonOf(const QSaveFile& file)
 {
-    const QString reason = file.errorString();
-    return reason.isEmpty() ? QCoreApplication::translate("WholeFile", "Unbekannter Fehler") : reason;
+    return fileerror::reason(file);
 }
 
 } // namespace

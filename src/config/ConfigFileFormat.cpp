@@ -219,9 +219,11 @@ void applyFileValues(const FileValues& values, Settings& settings, EditingRules&
         // judges the file's points against each other; it writes nothing where
         // the first pass already gave them, so a file this program saved comes
         // back as saved.
+        // A tenth in the file is never sent, so the points take the whole value
+        // the transmitter would store.
         for (int pass = 0; pass < 2; ++pass) {
-            settings.setNumber(ids.lower, values[keys.lower].toDouble());
-            settings.setNumber(ids.upper, values[keys.upper].toDouble());
+            settings.setNumber(ids.lower, storedSwitchPoint(values[keys.lower].toDouble()));
+            settings.setNumber(ids.upper, storedSwitchPoint(values[keys.upper].toDouble()));
         }
         settings.setText(ids.delayOn, values[keys.delayOn].toString());
         settings.setText(ids.delayOff, values[keys.delayOff].toString());

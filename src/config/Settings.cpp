@@ -177,6 +177,18 @@ void Settings::setValue(SettingId id, const QVariant& value)
     }
 }
 
+double storedSwitchPoint(double value)
+{
+    // The default floating-point rounding mode rounds halves to the even neighbour.
+    return std::isfinite(value) ? std::nearbyint(value) : value;
+}
+
+bool isSwitchPoint(SettingId id)
+{
+    return id == SettingId::FloatSpinEdit_relais_min || id == SettingId::FloatSpinEdit_relais_max ||
+           id == SettingId::FloatSpinEdit_relais_min2 || id == SettingId::FloatSpinEdit_relais_max2;
+}
+
 int cellConstantFactorOf(SettingId cellButton)
 {
     switch (cellButton) {

@@ -77,6 +77,12 @@ struct OutputIds {
 };
 const OutputIds& outputIds(int output); // output 0 or 1
 
+// A switch point as the transmitter stores it: the configuration frame carries
+// whole units of the range (or whole degrees), halves rounded to the even
+// neighbour. What the window shows, prints and compares is this value.
+double storedSwitchPoint(double value);
+bool isSwitchPoint(SettingId id);
+
 // The factor by which switch points in device units grow for a cell constant:
 // 1 for "ZK 1", 10 for "ZK 01", 100 for "ZK 001" (the button's SettingId).
 int cellConstantFactorOf(SettingId cellButton);
@@ -101,7 +107,6 @@ public:
     void setNumber(SettingId id, double value); // clamped, kept to one decimal
     void setText(SettingId id, const QString& text);
     void setValue(SettingId id, const QVariant& value);
-
 
     // Derived from the cell-constant buttons: 1, 10 for "ZK 01", 100 for "ZK 001".
     int cellConstantFactor() const;

@@ -3,6 +3,7 @@
 #include "common/NumberFormat.h"
 
 #include <algorithm>
+#include <array>
 
 namespace graphics {
 
@@ -45,6 +46,43 @@ void addNeedle(DrawList& items, const PanelGeometry& g, int x, const QColor& fil
 
 } // namespace
 
+namespace {
+
+// The scale's texts, "0" and full scale, where they stand above the axis.
+std::array<TextItem, 2> scaleTexts(Panel panel, const PanelGeometry& g, const RangeScene& scene,
+                                   const QFontMetrics& fm)
+{
+    const int m = g.m;
+    const int end = g.scaleEnd();
+    if (panel == Panel::Conductivity) {
+        const QString unit = QLatin1Char(' ') + scene.range.unit;
+        return {text(QLatin1Char('0') + unit, m - 5, g.y0 - 20, Black, scene.background, fm, g.width),
+                text(numfmt::formatInteger(scene.range.fullScale) + unit, end - 20, g.y0 - 20, Black,
+                     scene.background, fm, g.width)};
+    }
+    // The top of the temperature scale stands one pixel higher.
+    return {text(QStringLiteral("0 °C"), m - 5, g.y0 - 20, Black, scene.background, fm, g.width),
+            text(QStringLiteral("100 °C"), end - 20, g.y0 - 21, Black, scene.background, fm, g.width)};
+}
+
+// An output's label that would cover a scale text moves sideways just clear of
+// it, where the panel has room; the scale's ends must stay readable.
+TextItem clearOfScaleTexts(TextItem label, const std::array<TextItem, 2>& scale, int panelWidth)
+{
+    constexpr int Gap = 2;
+    for (const TextItem& covered : scale) {
+        if (!label.box.intersects(covered.box))
+            continue;
+        const bool leftOfIt = label.box.center().x() <= covered.box.center().x();
+        const int x = leftOfIt ? covered.box.left() - Gap - label.box.width() : covered.box.right() + 1 + Gap;
+        if (x >= 0 && x + label.box.width() <= panelWidth)
+            label.box.moveLeft(x);
+    }
+    return label;
+}
+
+} // namespace
+
 DrawList scaleItems(Panel panel, const PanelGeometry& g, const RangeScene& scene, const QFontMetrics& fm)
 {
     const int m = g.m;
@@ -54,18 +92,8 @@ DrawList scaleItems(Panel panel, const PanelGeometry& g, const RangeScene& scene
         LineItem{QPoint(m, g.c), QPoint(m, g.y0 + g.k)},
         LineItem{QPoint(end, g.c), QPoint(end, g.y0 + g.k)},
     };
-    if (panel == Panel::Conductivity) {
-        const QString unit = QLatin1Char(' ') + scene.range.unit;
-        items.push_back(
-            text(QLatin1Char('0') + unit, m - 5, g.y0 - 20, Black, scene.background, fm, g.width));
-        items.push_back(text(numfmt::formatInteger(scene.range.fullScale) + unit, end - 20, g.y0 - 20, Black,
-                             scene.background, fm, g.width));
-    } else {
-        // The top of the temperature scale stands one pixel higher.
-        items.push_back(text(QStringLiteral("0 °C"), m - 5, g.y0 - 20, Black, scene.background, fm, g.width));
-        items.push_back(
-            text(QStringLiteral("100 °C"), end - 20, g.y0 - 21, Black, scene.background, fm, g.width));
-    }
+    for (const TextItem& scaleText : scaleTexts(panel, g, scene, fm))
+        items.push_back(scaleText);
     return items;
 }
 
@@ -107,13 +135,16 @@ DrawList outputItems(int output, Panel panel, const PanelGeometry& g, const Rang
     const int bandBottom = bandTop + k;
     const QString label = scene.windowLabel + QLatin1Char(' ') + number;
     const int x = m + a + (b - a) / 2 - fm.horizontalAdvance(label) / 2;
+    const std::array<TextItem, 2> scale = scaleTexts(panel, g, scene, fm);
     if (o.inverted) {
         items.push_back(RectItem{QPoint(m, bandTop), QPoint(m + a, bandBottom), colour});
         items.push_back(RectItem{QPoint(m + b, bandTop), QPoint(end, bandBottom), colour});
-        items.push_back(text(label, x, labelTop, Black, scene.background, fm, g.width));
+        items.push_back(clearOfScaleTexts(text(label, x, labelTop, Black, scene.background, fm, g.width),
+                                          scale, g.width));
     } else {
         items.push_back(RectItem{QPoint(m + a, bandTop), QPoint(m + b, bandBottom), colour});
-        items.push_back(text(label, x, labelTop, yellow, colour, fm, g.width));
+        items.push_back(
+            clearOfScaleTexts(text(label, x, labelTop, yellow, colour, fm, g.width), scale, g.width));
     }
     return items;
 }

@@ -50,8 +50,10 @@ ConnectionFindings checkConnection(HidBackend& backend, SystemProbe& probe, cons
     findings.input = input;
     findings.qtVersion = QString::fromLatin1(qVersion());
     findings.hidapiVersion = HidapiBackend::libraryVersion();
-    findings.languagesFolder = datafolders::programDataFolder(QStringLiteral("languages"));
-    findings.reportsFolder = datafolders::programDataFolder(QStringLiteral("reports"));
+    if (input.dataFolders) {
+        findings.languagesFolder = datafolders::programDataFolder(QStringLiteral("languages"));
+        findings.reportsFolder = datafolders::programDataFolder(QStringLiteral("reports"));
+    }
     const bool system = probe.hasDeviceNodes() && !input.simulated;
     if (system) {
         findings.udevRules = probe.udevRulesFor(input.ids.VID, input.ids.PID);

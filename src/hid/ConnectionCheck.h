@@ -19,6 +19,7 @@ struct ConnectionCheckInput {
     QString programVersion;     // shown in the report
     bool simulated = false;     // the backend is the virtual transmitter
     bool connectedHere = false; // this program holds the transmitter open now; it is not opened again
+    bool dataFolders = true;    // the program needs its languages and report templates beside it
 };
 
 enum class ConnectionVerdict {
@@ -47,7 +48,7 @@ struct ConnectionFindings {
     QStringList userGroups;
     QString qtVersion;
     QString hidapiVersion;
-    QString languagesFolder;
+    QString languagesFolder; // empty when the program needs none
     QString reportsFolder;
 };
 

@@ -1,5 +1,6 @@
 // The connection check's findings as text. Every sentence answers one question
 // a technician has when the transmitter does not connect, and says what to do.
+#include "common/FileErrorText.h"
 #include "hid/ConnectionCheck.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ private:
         case ENOENT:
             return tr("Gerätedatei fehlt");
         default:
-            return QString::fromLocal8Bit(std::strerror(f.accessError));
+            return fileerror::systemReason(f.accessError);
         }
     }
 
@@ -205,8 +206,10 @@ private:
         const auto folder = [](const QString& path) {
             return QFileInfo(path).isDir() ? path : tr("%1 (fehlt)").arg(path);
         };
-        line(tr("Sprachdateien: %1").arg(folder(f.languagesFolder)));
-        line(tr("Berichtsvorlagen: %1").arg(folder(f.reportsFolder)));
+        if (!f.languagesFolder.isEmpty())
+            line(tr("Sprachdateien: %1").arg(folder(f.languagesFolder)));
+        if (!f.reportsFolder.isEmpty())
+            line(tr("Berichtsvorlagen: %1").arg(folder(f.reportsFolder)));
     }
 
     const ConnectionFindings& f;

@@ -1,5 +1,7 @@
 #include "hid/HidapiBackend.h"
 
+#include "common/FileErrorText.h"
+
 #include <hidapi.h>
 
 #if defined(__linux__)
@@ -179,7 +181,7 @@ QString HidapiBackend::explainOpenFailure(std::uint16_t vendorId, std::uint16_t 
         if (errno == EACCES || errno == EPERM)
             reason = QStringLiteral("keine Berechtigung zum Lesen und Schreiben (udev-Regel installiert?)");
         else
-            reason = QString::fromLocal8Bit(std::strerror(errno));
+            reason = fileerror::systemReason(errno);
     }
 #endif
     if (reason.isEmpty())

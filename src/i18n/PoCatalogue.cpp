@@ -1,5 +1,7 @@
 #include "i18n/PoCatalogue.h"
 
+#include "common/FileErrorText.h"
+
 #include <QFile>
 
 namespace i18n {
@@ -63,7 +65,7 @@ bool CatalogueTranslator::loadCatalogue(const QString& path, QString* error)
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+        return fail(fileerror::reason(file));
     // Refused before it is read whole: a file of that size is no catalogue, and
     // reading it would only cost time and memory.
     const auto tooLarge = [&] { return fail(tr("die Datei ist größer als %1 MiB").arg(MaxFileSize >> 20)); };
@@ -71,7 +73,7 @@ bool CatalogueTranslator::loadCatalogue(const QString& path, QString* error)
         return tooLarge();
     const QByteArray bytes = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+        return fail(fileerror::reason(file));
     if (bytes.size() > MaxFileSize)
         return tooLarge();
     const PoFile po = parsePo(bytes);

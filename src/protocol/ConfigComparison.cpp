@@ -74,8 +74,8 @@ ConfigSnapshot ConfigSnapshot::fromSettings(const config::Settings& settings,
     for (int output = 0; output < 2; ++output) {
         const config::OutputIds& ids = config::outputIds(output);
         const auto slot = static_cast<std::size_t>(output) * 2;
-        shown.points[slot] = settings.number(ids.lower);
-        shown.points[slot + 1] = settings.number(ids.upper);
+        shown.points[slot] = config::storedSwitchPoint(settings.number(ids.lower));
+        shown.points[slot + 1] = config::storedSwitchPoint(settings.number(ids.upper));
         shown.delays[slot] = settings.text(ids.delayOn);
         shown.delays[slot + 1] = settings.text(ids.delayOff);
     }

@@ -16,8 +16,7 @@
 namespace protocol {
 
 // One configuration to compare: the transmitter's (a decoded read reply) or the
-// window's (its settings, which show a tenth more than is sent and may hold a
-// delay text the transmitter cannot keep).
+// window's (its settings, which may hold a delay text the transmitter cannot keep).
 class ConfigSnapshot {
 public:
     static ConfigSnapshot fromFields(const ConfigFields& fields);
@@ -29,9 +28,9 @@ public:
     // The transmitter would keep both alike: every setting is the same.
     bool sameAs(const ConfigSnapshot& other) const;
 
-    // What the window shows beyond the bytes; absent for the transmitter's.
+    // What the window holds beyond the bytes; absent for the transmitter's.
     struct Shown {
-        std::array<double, 4> points{};  // output 1 lower, upper, output 2 lower, upper
+        std::array<double, 4> points{};  // output 1 lower, upper, output 2 lower, upper, as stored
         std::array<QString, 4> delays{}; // output 1 on, off, output 2 on, off
         DelayFlags delayIsByte{};
     };

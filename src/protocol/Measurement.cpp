@@ -71,7 +71,7 @@ QString ohmText(quint32 raw)
 
 QString temperatureText(quint16 raw)
 {
-    return numfmt::formatGeneral(raw / 10.0) + QStringLiteral(" °C");
+    return numfmt::formatFixed(raw / 10.0, 1) + QStringLiteral(" °C");
 }
 
 QString conductivityText(quint32 ns)

@@ -42,7 +42,7 @@ inline constexpr int kMeasurementCrcLow = 30;
 bool configCrcMatches(const Measurement& measurement, const QByteArray& configWriteBuffer);
 
 QString ohmText(quint32 raw);         // "12.345,6 Ohm"
-QString temperatureText(quint16 raw); // "23,4 °C", "25 °C"
+QString temperatureText(quint16 raw); // "23,4 °C", "25,0 °C"
 QString conductivityText(quint32 ns); // "1.234,567 µS"
 QString shuntText(quint8 shunt);      // "Int. Shunt: 3"
 

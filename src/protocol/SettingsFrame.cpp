@@ -104,11 +104,9 @@ ConfigFields configFieldsOf(const config::Settings& s, const config::EditingRule
         const config::OutputIds& ids = config::outputIds(output);
         ConfigFields::Output& out = f.out[output];
         out.flags = outputFlags(s, ids);
-        // The tenth shown by the edit is not sent.
-        out.lower =
-            ValueToDevice(static_cast<double>(numfmt::roundHalfEven(s.number(ids.lower))), nano, cell);
-        out.upper =
-            ValueToDevice(static_cast<double>(numfmt::roundHalfEven(s.number(ids.upper))), nano, cell);
+        // A tenth the settings may hold is not sent.
+        out.lower = ValueToDevice(config::storedSwitchPoint(s.number(ids.lower)), nano, cell);
+        out.upper = ValueToDevice(config::storedSwitchPoint(s.number(ids.upper)), nano, cell);
         const std::array<config::SettingId, 2> delays{ids.delayOn, ids.delayOff};
         for (std::size_t d = 0; d < delays.size(); ++d) {
             const auto seconds = numfmt::parseInteger(s.text(delays[d]));

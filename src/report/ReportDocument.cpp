@@ -46,6 +46,9 @@ void setUpReportDocument(QTextDocument& document)
     document.setDefaultFont(defaultReportFont());
     QTextOption option = document.defaultTextOption();
     option.setUseDesignMetrics(true);
+    // A word longer than its cell (a path without blanks) breaks inside the cell
+    // instead of pushing the table beyond the page.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(option);
 }
 

@@ -57,10 +57,12 @@ QString ReportVariables::outputValue(int output, const QString& field) const
         return m_settings.index(ids.source) == 0 ? rs::rsquellelf() : rs::rsquelletemp();
     if (field == QLatin1String("Funktion"))
         return m_settings.index(ids.function) == 0 ? rs::rsfunktionsp() : rs::rsfunktionpf();
+    // A switch point prints as the transmitter stores it, so that the record
+    // states no tenth the transmitter does not hold.
     if (field == QLatin1String("Ein"))
-        return spinEditText(m_settings.number(ids.lower)) + unit(output);
+        return spinEditText(config::storedSwitchPoint(m_settings.number(ids.lower))) + unit(output);
     if (field == QLatin1String("Aus"))
-        return spinEditText(m_settings.number(ids.upper)) + unit(output);
+        return spinEditText(config::storedSwitchPoint(m_settings.number(ids.upper))) + unit(output);
     if (field == QLatin1String("VerzEin"))
         return m_settings.text(ids.delayOn) + QStringLiteral(" sec.");
     if (field == QLatin1String("VerzAus"))

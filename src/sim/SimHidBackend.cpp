@@ -1,5 +1,6 @@
 #include "sim/SimHidBackend.h"
 
+#include "common/FileErrorText.h"
 #include "common/HexDump.h"
 #include "sim/SimState.h"
 
@@ -172,7 +173,7 @@ bool SimHidBackend::setTraceFile(const QString& path, QString* error)
     if (!m_trace.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         if (error)
             *error = QCoreApplication::translate("sim", "Trace-Datei %1 kann nicht geöffnet werden: %2")
-                         .arg(path, m_trace.errorString());
+                         .arg(path, fileerror::reason(m_trace));
         return false;
     }
     return true;
@@ -189,9 +190,14 @@ bool SimHidBackend::setStateFile(const QString& path, QString* error)
     std::lock_guard lock(m_mutex);
     if (loaded.status == SimStateLoad::Status::Loaded)
         m_transmitter->setConfiguration(loaded.fields);
-    m_transmitter->setStoreHook([path](const protocol::ConfigFields& fields) {
+    m_transmitter->setStoreHook([this, path](const protocol::ConfigFields& fields) {
         QString reason;
-        if (saveSimState(path, fields, &reason))
+        const bool saved = saveSimState(path, fields, &reason);
+        {
+            std::lock_guard errorLock(m_stateErrorMutex);
+            m_stateFileError = saved ? QString() : reason;
+        }
+        if (saved)
             return true;
         // The transmitter then refuses the write; the reason goes where a
         // developer running the simulation looks.
@@ -199,6 +205,17 @@ bool SimHidBackend::setStateFile(const QString& path, QString* error)
         return false;
     });
     return true;
+}
+
+QString SimHidBackend::stateFileError() const
+{
+    std::lock_guard lock(m_stateErrorMutex);
+    return m_stateFileError;
+}
+
+QString SimHidBackend::product()
+{
+    return QCoreApplication::translate("sim", "KSD-2x-Devo (virtuell)");
 }
 
 void SimHidBackend::trace(const char* direction, const protocol::TUsbReport& report)

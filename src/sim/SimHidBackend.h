@@ -62,9 +62,13 @@ public:
     // transmitter stores back to it. Returns false, with the reason in `error`,
     // when the file is damaged or unreadable; nothing changes then.
     bool setStateFile(const QString& path, QString* error = nullptr);
+    // Why the state file could not take the configuration last stored (the
+    // transmitter then refused the write); empty when it could.
+    QString stateFileError() const;
 
     static QString manufacturer() { return QStringLiteral("VEK"); }
-    static QString product() { return QStringLiteral("KSD-2x-Devo (virtuell)"); }
+    // In the interface language of the moment it is asked for.
+    static QString product();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -90,6 +94,8 @@ private:
     std::vector<std::unique_ptr<Handle>> m_handles;
     std::vector<Pending> m_pending; // ordered by due time
     QFile m_trace;
+    mutable std::mutex m_stateErrorMutex; // the store hook runs under m_mutex
+    QString m_stateFileError;
 };
 
 } // namespace sim

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "LivePolling.h"
+#include "LogView.h"
 #include "TestRegistry.h"
 
 #include <QCheckBox>
@@ -124,6 +125,50 @@ private slots:
         for (const config::SettingInfo& info : config::allSettings())
             if (QString::fromLatin1(info.controlName) == edit)
                 QCOMPARE(f.form->settings().text(info.id), QStringLiteral("250"));
+    }
+
+    // Leaving a control is the focus moving on to another control of the
+    // window; another window taking the focus (a program, a dialog, the log
+    // window) is not, and neither is the start of the program.
+    void leavingAControl_data()
+    {
+        QTest::addColumn<bool>("otherWindow");
+        QTest::newRow("another control of the window") << false;
+        QTest::newRow("another window and back") << true;
+    }
+    void leavingAControl()
+    {
+        QFETCH(bool, otherWindow);
+        AppFixture f(StoredPreferences{}, false);
+        f.form->show();
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        auto* range = f.find<QComboBox>("CB_Messbereich");
+        range->setFocus();
+        QTRY_VERIFY(range->hasFocus());
+        const auto* log = f.find<LogView>("Memo_Log");
+        QVERIFY(!log->toPlainText().contains(QStringLiteral("Exit")));
+        QVERIFY(f.form->polling().livePolling());
+
+        QLineEdit elsewhere;
+        if (otherWindow) {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            elsewhere.setFocus();
+            QTRY_VERIFY(elsewhere.hasFocus());
+            f.form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+            QTRY_VERIFY(range->hasFocus());
+        } else {
+            auto* trim = f.find<QDoubleSpinBox>("FSE_ZK");
+            trim->setFocus();
+            QTRY_VERIFY(trim->hasFocus());
+        }
+        QCOMPARE(log->toPlainText().contains(QStringLiteral("UpdatePanel von: CB_MessbereichExit")),
+                 !otherWindow);
+        QVERIFY(!log->toPlainText().contains(QStringLiteral("PageControl1Exit")));
+        QCOMPARE(f.form->polling().livePolling(), otherWindow);
     }
 };
 

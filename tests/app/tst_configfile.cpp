@@ -5,6 +5,8 @@
 #include "AppOptions.h"
 #include "ConfigFileController.h"
 #include "FileFaults.h"
+#include "FileDialogStart.h"
+#include "LogSaving.h"
 #include "LogView.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -32,6 +35,7 @@ struct RecordingPrompts : ConfigFilePrompts {
     QString nextOpen;
     QString nextSave;
     QStringList openFolders;
+    QStringList saveSuggestions;
     QStringList warnings;
     QStringList errors;
 
@@ -40,7 +44,11 @@ struct RecordingPrompts : ConfigFilePrompts {
         openFolders << folder;
         return nextOpen;
     }
-    QString saveFileName(const QString&) override { return nextSave; }
+    QString saveFileName(const QString& suggestion) override
+    {
+        saveSuggestions << suggestion;
+        return nextSave;
+    }
     void warning(const QString& text) override { warnings << text; }
     void error(const QString& text) override { errors << text; }
 };
@@ -188,7 +196,7 @@ private slots:
         s.setChecked(SettingId::RB_TK_LIN, true);
         s.setNumber(SettingId::FSE_ZK, -2.5);
         s.setNumber(SettingId::FloatSpinEdit_relais_min, 30);
-        s.setNumber(SettingId::FloatSpinEdit_relais_max, 60.5);
+        s.setNumber(SettingId::FloatSpinEdit_relais_max, 61);
         s.setText(SettingId::edit_relais_verz_aus, QStringLiteral("17"));
         s.setIndex(SettingId::CB_relais_funktion2, 0);
         f.form->UpdatePanel(QStringLiteral("test"));
@@ -213,7 +221,7 @@ private slots:
         QVERIFY(traffic::memoLines(f.find<LogView>("Memo_Log"))
                     .contains(QStringLiteral("UpdatePanel von: ffnen1Click  0")));
         // The window's controls show the restored values.
-        QCOMPARE(f.find<QDoubleSpinBox>("FloatSpinEdit_relais_max")->value(), 60.5);
+        QCOMPARE(f.find<QDoubleSpinBox>("FloatSpinEdit_relais_max")->value(), 61.0);
         QCOMPARE(f.find<QLineEdit>("edit_relais_verz_aus")->text(), QStringLiteral("17"));
     }
 
@@ -422,6 +430,65 @@ private slots:
         QCOMPARE(contents(saved), savedBytes);
         QCOMPARE(contents(foreign), foreignBytes);
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+    }
+
+    // A file dialog starts in the folder last used while it exists, else in the
+    // documents when they exist, else at home.
+    void whereFileDialogsStart_data()
+    {
+        QTest::addColumn<QString>("lastUsed");
+        QTest::addColumn<QString>("documents");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the folder last used") << "last"
+                                              << "docs"
+                                              << "last";
+        QTest::newRow("the folder last used is gone") << "gone"
+                                                      << "docs"
+                                                      << "docs";
+        QTest::newRow("nothing used yet") << ""
+                                          << "docs"
+                                          << "docs";
+        QTest::newRow("no documents folder") << ""
+                                             << "nodocs"
+                                             << "home";
+        QTest::newRow("no documents location") << ""
+                                               << ""
+                                               << "home";
+    }
+    void whereFileDialogsStart()
+    {
+        QFETCH(QString, lastUsed);
+        QFETCH(QString, documents);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        for (const char* name : {"last", "docs", "home"})
+            QVERIFY(QDir(dir.path()).mkdir(QLatin1String(name)));
+        const auto at = [&dir](const QString& name) { return name.isEmpty() ? name : dir.filePath(name); };
+        QCOMPARE(filedialogstart::startFolder(at(lastUsed), at(documents), at(QStringLiteral("home"))),
+                 at(expected));
+    }
+
+    // A save dialog always proposes a file that is not there yet, never a
+    // folder's name that Enter would turn into a file.
+    void saveDialogsProposeAFile()
+    {
+        FileFixture f;
+        f.saveAs(QString());
+        const QFileInfo first(f.prompts->saveSuggestions.last());
+        QCOMPARE(first.suffix(), QStringLiteral("vek"));
+        QVERIFY(first.dir().exists());
+        QVERIFY(!first.exists());
+        const QFileInfo log(logsaving::suggestedPath(QString()));
+        QCOMPARE(log.suffix(), QStringLiteral("txt"));
+        QVERIFY(log.dir().exists());
+
+        // The folder of the last save stays the start after the window forgot
+        // the file, and the proposal does not take the name of a file there.
+        f.saveAs(f.path(QStringLiteral("Konfiguration.vek")));
+        f.form->configFile().forget();
+        f.saveAs(QString());
+        QCOMPARE(f.prompts->saveSuggestions.last(), f.path(QStringLiteral("Konfiguration_2.vek")));
+        QCOMPARE(QFileInfo(logsaving::suggestedPath(f.dir.path())).absolutePath(), f.dir.path());
     }
 
     void readingFromTheTransmitterForgetsTheFile()

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -60,26 +61,27 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("paste");
         QTest::addColumn<double>("value");
+        // Switch points then take the whole value the transmitter stores.
         QTest::newRow("switch point") << "FloatSpinEdit_relais_min"
-                                      << "1.5" << false << 1.5;
+                                      << "1.5" << false << 2.0;
         QTest::newRow("upper switch point") << "FloatSpinEdit_relais_max"
-                                            << "4500.5" << false << 4500.5;
+                                            << "4501.5" << false << 4502.0;
         QTest::newRow("trim") << "FSE_ZK"
                               << "1.5" << false << 1.5;
         QTest::newRow("negative trim") << "FSE_ZK"
                                        << "-2.5" << false << -2.5;
         QTest::newRow("compensation") << "SE_TK_LIN"
                                       << "2.5" << false << 2.5;
-        QTest::newRow("comma as before") << "FloatSpinEdit_relais_min"
+        QTest::newRow("comma as before") << "SE_TK_LIN"
                                          << "1,5" << false << 1.5;
         QTest::newRow("whole number") << "FloatSpinEdit_relais_min"
                                       << "4000" << false << 4000.0;
-        QTest::newRow("second separator refused") << "FloatSpinEdit_relais_min"
+        QTest::newRow("second separator refused") << "FSE_ZK"
                                                   << "1.5.2" << false << 1.5;
         QTest::newRow("second decimal refused") << "FSE_ZK"
                                                 << "1.25" << false << 1.2;
-        QTest::newRow("pasted") << "FloatSpinEdit_relais_min"
-                                << "12.5" << true << 12.5;
+        QTest::newRow("pasted") << "FSE_ZK"
+                                << "2.5" << true << 2.5;
     }
     void pointIsTheDecimalSeparator()
     {
@@ -117,11 +119,17 @@ private slots:
         QTest::newRow("below the bound") << "FSE_ZK"
                                          << "-13"
                                          << "-1" << QStringLiteral("Mindestens -12 %");
-        QTest::newRow("not a number") << "FloatSpinEdit_relais_max"
+        QTest::newRow("not a number") << "FSE_ZK"
                                       << "x"
-                                      << "5000,0"
-                                      << QStringLiteral("Nur Zahlen von 0 bis 5000 µS mit höchstens einer "
+                                      << "0,0"
+                                      << QStringLiteral("Nur Zahlen von -12 bis 12 % mit höchstens einer "
                                                         "Nachkommastelle");
+        QTest::newRow("not a number, switch point")
+            << "FloatSpinEdit_relais_max"
+            << "x"
+            << "5000,0"
+            << QStringLiteral(
+                   "Nur ganze Zahlen von 0 bis 5000 µS: die KSD speichert Schaltpunkte ganzzahlig");
         QTest::newRow("accepted") << "FloatSpinEdit_relais_min"
                                   << "4500"
                                   << "4500" << QString();
@@ -148,6 +156,48 @@ private slots:
         QWidget* widget = showField(f, field);
         QTest::keyClicks(widget, typed);
         QCOMPARE(shownText(widget), shown);
+        QCOMPARE(QToolTip::isVisible(), !tip.isEmpty());
+        QCOMPARE(QToolTip::text(), tip);
+    }
+
+    // A switch point entered with a tenth takes the whole value the transmitter
+    // stores (halves to the even one), and the field says why.
+    void switchPointTakesItsWholeValue_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("half to even")
+            << "FloatSpinEdit_relais_max"
+            << "450,5" << 450.0
+            << QStringLiteral("Die KSD speichert Schaltpunkte ganzzahlig: 450,5 µS wird 450 µS");
+        QTest::newRow("half up to even")
+            << "FloatSpinEdit_relais_min2"
+            << "41,5" << 42.0
+            << QStringLiteral("Die KSD speichert Schaltpunkte ganzzahlig: 41,5 °C wird 42 °C");
+        QTest::newRow("tenth down")
+            << "FloatSpinEdit_relais_min"
+            << "4000,4" << 4000.0
+            << QStringLiteral("Die KSD speichert Schaltpunkte ganzzahlig: 4000,4 µS wird 4000 µS");
+        QTest::newRow("whole value, no tip") << "FloatSpinEdit_relais_min"
+                                             << "4100" << 4100.0 << QString();
+    }
+    void switchPointTakesItsWholeValue()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(QString, tip);
+        AppFixture f(StoredPreferences{}, false);
+        auto* function2 = f.find<QComboBox>("CB_relais_funktion2");
+        function2->setCurrentIndex(0);
+        emit function2->activated(0);
+        auto* spin = static_cast<QDoubleSpinBox*>(showField(f, field));
+        QTest::keyClicks(spin, typed);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(f.form->settings().number(idOf(field)), value);
+        QCOMPARE(spin->value(), value);
         QCOMPARE(QToolTip::isVisible(), !tip.isEmpty());
         QCOMPARE(QToolTip::text(), tip);
     }

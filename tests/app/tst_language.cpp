@@ -60,6 +60,8 @@ QString shownText(AppFixture& f, const QString& where)
                  : parts.at(2) == QLatin1String("Form3") ? static_cast<QWidget*>(f.form->form3())
                                                          : static_cast<QWidget*>(f.form->form5());
     const QString name = parts.value(1);
+    if (kind == QLatin1String("simulated"))
+        return sim::SimHidBackend::product();
     if (kind == QLatin1String("caption"))
         return window->windowTitle();
     if (kind == QLatin1String("panel"))
@@ -203,6 +205,12 @@ private slots:
         QTest::newRow("mismatch warning") << "text:Button2:Form3"
                                           << "Konfig Lesen"
                                           << "Read configuration";
+        QTest::newRow("mismatch warning title") << "caption::Form3"
+                                                << "Konfiguration stimmt nicht überein"
+                                                << "Configuration mismatch";
+        QTest::newRow("name of the virtual transmitter") << "simulated"
+                                                         << "KSD-2x-Devo (virtuell)"
+                                                         << "KSD-2x-Devo (virtual)";
         QTest::newRow("log window") << "text:Button1:Form5"
                                     << "Clear"
                                     << "Clear";
@@ -219,6 +227,38 @@ private slots:
         QCOMPARE(shownText(f, where), english);
         choose(f, 0);
         QCOMPARE(shownText(f, where), german);
+    }
+
+    // A list shows its longest entry whole in either language, also when its
+    // page was shown in the other language first.
+    void listsFitTheirEntries()
+    {
+        const LanguagesFolder folder(shippedLanguages);
+        AppFixture f({}, false);
+        f.form->show();
+        auto* pages = f.find<QTabWidget>("PageControl1");
+        const auto showEveryPage = [pages] {
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+            }
+        };
+        showEveryPage();
+        choose(f, 1);
+        showEveryPage();
+        for (const char* name :
+             {"CB_relias_quelle", "CB_relais_funktion", "CB_relias_quelle2", "CB_relais_funktion2"}) {
+            auto* combo = f.find<QComboBox>(name);
+            // What a list shown for the first time with these entries asks for.
+            QComboBox fresh;
+            fresh.setFont(combo->font());
+            for (int i = 0; i < combo->count(); ++i)
+                fresh.addItem(combo->itemText(i));
+            const QSize needed = fresh.sizeHint();
+            QVERIFY2(
+                combo->width() >= needed.width(),
+                qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(combo->width()).arg(needed.width())));
+        }
     }
 
     // After the switch to English no German text of the catalogue is left on

@@ -2,6 +2,8 @@
 // selected language, a preview that holds the window's current settings, and
 // a template edited in the designer that the next print uses.
 #include "AppFixture.h"
+#include "ConfigFileController.h"
+#include "LanguageController.h"
 #include "LogView.h"
 #include "ReportController.h"
 #include "TestRegistry.h"
@@ -13,9 +15,12 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -96,6 +101,51 @@ private slots:
                                         QStringLiteral("190,0mS"), QStringLiteral("KSD-2x OK")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
         QCOMPARE(preview->pageCount(), 1);
+    }
+
+    // Every report is one A4 page in both languages, also with a configuration
+    // file path of up to 260 characters, which wraps inside its cell.
+    void reportIsOnePage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("pathLength");
+        for (const auto& [name, language] : {std::pair{"German", 0}, std::pair{"English", 1}})
+            for (int length : {40, 60, 120, 260})
+                QTest::addRow("%s, path of %d characters", name, length) << language << length;
+    }
+    void reportIsOnePage()
+    {
+        QFETCH(int, language);
+        QFETCH(int, pathLength);
+        LanguageController::setLanguagesFolder(QStringLiteral(KSD_LANGUAGES_DIR));
+        const auto restore = qScopeGuard([] { LanguageController::setLanguagesFolder({}); });
+        QTemporaryDir dir;
+        // Folders with blanks, then one name without a place to break a line.
+        QString path = dir.path() + QStringLiteral("/Anlage Nord/Becken 3");
+        while (path.size() + 5 < pathLength)
+            path += QStringLiteral("/") + QString(qMin<qsizetype>(60, pathLength - path.size() - 5), u'x');
+        path += QStringLiteral(".vek");
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        AppFixture f({}, false);
+        auto* list = f.find<QComboBox>("Sprachwahl");
+        list->setCurrentIndex(language);
+        emit list->activated(language);
+        QVERIFY(f.form->configFile().SaveConfigFile(path));
+        QCOMPARE(f.form->configFileName().size(), qMax<qsizetype>(pathLength, path.size()));
+        ReportController& report = f.form->reportController();
+        report.setTemplateFolder(QStringLiteral(KSD_REPORTS_DIR));
+
+        f.find<QAbstractButton>("BtnDrucken")->click();
+        const report::ReportPreviewWindow* preview = report.engine().previewWindow();
+        QVERIFY(preview && preview->report());
+        QCOMPARE(preview->pageCount(), 1);
+        const QTextDocument* document = preview->report();
+        // The tables span the page; the ideal width is a whole number of pixels.
+        QVERIFY2(
+            document->idealWidth() <= document->pageSize().width() + 1,
+            qPrintable(
+                QStringLiteral("%1 > %2").arg(document->idealWidth()).arg(document->pageSize().width())));
+        QVERIFY(previewText(f).contains(QFileInfo(path).fileName()));
     }
 
     void reportSetupEditsTheTemplateTheNextPrintUses()

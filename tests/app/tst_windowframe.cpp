@@ -27,7 +27,7 @@ private slots:
         QCOMPARE(f.form->windowTitle(), QStringLiteral("KSD-2x OK 1.0.0.1"));
         QCOMPARE(f.form->form2()->windowTitle(), QStringLiteral("Kommunikation"));
         QCOMPARE(f.form->form5()->windowTitle(), QStringLiteral("Log"));
-        QCOMPARE(f.form->form3()->windowTitle().trimmed(), QString()); // the warning has none
+        QCOMPARE(f.form->form3()->windowTitle(), QStringLiteral("Konfiguration stimmt nicht überein"));
 
         // A display name would be appended to every caption by the platform.
         const QString name = QCoreApplication::applicationName();

@@ -38,6 +38,7 @@ struct Run {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes; // as written, a byte-order mark included
 };
 
 class Ksdctl {
@@ -64,9 +65,9 @@ public:
             process.waitForFinished();
             return {};
         }
+        const QByteArray out = process.readAllStandardOutput();
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+                QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError()), out};
     }
 
     // Against the virtual transmitter and its state file.
@@ -197,7 +198,8 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString file = QStringLiteral("{startup}");
         QTest::newRow("no device") << QStringList{"--sim-fault", "unplugged", "write", file} << 3
-                                   << "ksdctl write: Kein Transmitter gefunden (USB 04D8:003F).";
+                                   << "ksdctl write: Kein Transmitter gefunden (USB 04D8:003F).\n"
+                                      "  „ksdctl doctor“ sagt, woran es liegt.";
         QTest::newRow("no device to list")
             << QStringList{"--sim-fault", "unplugged", "list"} << 3 << "Kein passendes HID-Gerät";
         QTest::newRow("no reply") << QStringList{"--sim-fault", "no-reply", "--timeout", "200", "write", file}
@@ -282,6 +284,13 @@ private slots:
             << 7 << "ksdctl write: Messbereich: nichts ausgewählt.";
         QTest::newRow("accepting changes is for files")
             << QStringList{"read", "--accept-changes"} << 2 << "nur für „frame“, „write“";
+        // The file's reason in German, not the transmitter's refusal of the write.
+        QTest::newRow("state file that cannot be written")
+            << QStringList{"--simulate", "--sim-state", "{dir}/fehlt/zustand.txt", "write", "{startup}"} << 7
+            << "kann nicht geschrieben werden: Datei oder Ordner nicht vorhanden";
+        QTest::newRow("an output file that cannot be written, the reason in German")
+            << QStringList{"--simulate", "read", "-o", "{dir}/fehlt/neu.vek"} << 1
+            << "gespeichert werden:\n  Datei oder Ordner nicht vorhanden";
     }
     void badInputIsRefused()
     {
@@ -302,6 +311,7 @@ private slots:
                                    ksdctl.file("von.vek", startupWith({{"von=4000", "von=6000"}})));
         arguments.replaceInStrings(
             "{noRange}", ksdctl.file("bereich.vek", startupWith({{"Messbereich=5", "Messbereich=-1"}})));
+        arguments.replaceInStrings("{startup}", ksdctl.file("anlage.vek", fixture("startup.vek")));
         const Run run = ksdctl.run(arguments);
         QVERIFY2(run.exitCode == exitCode, qPrintable(show(run)));
         QVERIFY2(run.err.contains(message), qPrintable(show(run)));
@@ -318,8 +328,9 @@ private slots:
         Ksdctl ksdctl;
         const Run lines = ksdctl.sim({"live", "--count", "2", "--interval", "100"});
         QVERIFY2(lines.exitCode == 0, qPrintable(show(lines)));
+        // A whole temperature keeps its decimal, as the window shows it.
         const QRegularExpression line(
-            "^\\d\\d:\\d\\d:\\d\\d  Temperatur: \\d+(,\\d)? °C  Widerstand: [\\d.]+,\\d Ohm  "
+            "^\\d\\d:\\d\\d:\\d\\d  Temperatur: [\\d.]+,\\d °C  Widerstand: [\\d.]+,\\d Ohm  "
             "Leitwert unkompensiert: [\\d.]+,\\d{3} µS  Leitwert kompensiert: [\\d.]+,\\d{3} µS  Int. Shunt: "
             "\\d+$");
         const QStringList shown = lines.out.split('\n', Qt::SkipEmptyParts);
@@ -329,14 +340,18 @@ private slots:
 
         const Run csv = ksdctl.sim({"live", "--csv", "--count", "2", "--interval", "100"});
         QVERIFY2(csv.exitCode == 0, qPrintable(show(csv)));
-        const QStringList rows = csv.out.split('\n', Qt::SkipEmptyParts);
+        // The window's recording format: byte-order mark, header, CR LF, the
+        // time with its offset from UTC.
+        QVERIFY2(csv.outBytes.startsWith(
+                     "\xEF\xBB\xBF"
+                     "Zeit;Leitwert kompensiert (\xC2\xB5S);Leitwert unkompensiert (\xC2\xB5S);"
+                     "Temperatur (\xC2\xB0"
+                     "C);Widerstand (Ohm)\r\n"),
+                 qPrintable(csv.out));
+        const QStringList rows = csv.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0],
-                 "Zeit;Temperatur °C;Widerstand Ohm;Leitwert unkompensiert µS;Leitwert kompensiert µS;"
-                 "Int. Shunt");
-        const QRegularExpression row(
-            "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d;\\d+(,\\d)?;\\d+,\\d;\\d+,\\d{3};"
-            "\\d+,\\d{3};\\d+$");
+        const QRegularExpression row("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d;"
+                                     "\\d+,\\d{3};\\d+,\\d{3};\\d+,\\d;\\d+,\\d$");
         QVERIFY2(row.match(rows[1]).hasMatch(), qPrintable(rows[1]));
         QVERIFY2(row.match(rows[2]).hasMatch(), qPrintable(rows[2]));
     }
@@ -372,6 +387,9 @@ private slots:
         const Run there = ksdctl.sim({"doctor"});
         QVERIFY2(there.exitCode == 0, qPrintable(show(there)));
         QVERIFY2(there.out.contains("KSD-2x-Devo (virtuell)"), qPrintable(there.out));
+        // The window's languages and report templates are none of ksdctl's business.
+        QVERIFY2(!there.out.contains("Sprachdateien") && !there.out.contains("Berichtsvorlagen"),
+                 qPrintable(there.out));
         const Run gone = ksdctl.sim({"--sim-fault", "unplugged", "doctor"});
         QVERIFY2(gone.exitCode == 3, qPrintable(show(gone)));
         QVERIFY2(!gone.out.isEmpty(), qPrintable(show(gone)));
@@ -392,6 +410,7 @@ private slots:
         const Run commandHelp = ksdctl.run({"live", "--help"});
         QCOMPARE(commandHelp.exitCode, 0);
         QVERIFY(commandHelp.out.contains("--interval"));
+        QVERIFY2(help.out.contains("mindestens 100"), qPrintable(help.out));
         QVERIFY(!commandHelp.out.contains("--output"));
 
         const Run version = ksdctl.run({"--version"});

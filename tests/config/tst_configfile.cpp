@@ -312,6 +312,12 @@ private slots:
         QTest::newRow("Funktion 1 on temperature tops the scale at 100")
             << QStringList{} << QStringList{"quelle=0|quelle=1", "Funktion=0|Funktion=1"}
             << QStringList{"FloatSpinEdit_relais_min=0", "FloatSpinEdit_relais_max=100"};
+        QTest::newRow("a tenth of a switch point is never sent, so it is not taken")
+            << QStringList{} << QStringList{"von=4000|von=4000,4", "bis=5000|bis=4500,5"}
+            << QStringList{"FloatSpinEdit_relais_min=4000", "FloatSpinEdit_relais_max=4500"};
+        QTest::newRow("a half of a switch point goes to the even neighbour")
+            << QStringList{} << QStringList{"von=4000|von=4001,5"}
+            << QStringList{"FloatSpinEdit_relais_min=4002"};
         QTest::newRow("a missing von reads 120")
             << QStringList{} << QStringList{"von=4000|"} << QStringList{"FloatSpinEdit_relais_min=120"};
         QTest::newRow("delays stay as they stand")
@@ -425,7 +431,7 @@ private slots:
                            "RB_RT_20=true",
                            "FSE_ZK=-1.5",
                            "SE_TK_LIN=2.5",
-                           "FloatSpinEdit_relais_min=20.5",
+                           "FloatSpinEdit_relais_min=21",
                            "FloatSpinEdit_relais_max=80",
                            "edit_relais_verz_ein=12",
                            "edit_relais_verz_aus=250",
@@ -445,7 +451,7 @@ private slots:
             << QStringList{"CB_Messbereich=3", "CB_relais_funktion=1", "RB_Relais1_1k=true",
                            "RB_Relais2_1k=true", "CB_relias_quelle2=0"};
         QTest::newRow("temperature switch points") << QStringList{
-            "CB_relias_quelle=1", "FloatSpinEdit_relais_min=20", "FloatSpinEdit_relais_max=35.5"};
+            "CB_relias_quelle=1", "FloatSpinEdit_relais_min=20", "FloatSpinEdit_relais_max=35"};
         // Opening writes the lower point while the window still holds its old
         // upper point, which a temperature clamps to 90 °C.
         QTest::newRow("temperature switch points above 90 °C")

@@ -302,6 +302,42 @@ private slots:
         QCOMPARE(itemsOf<TriangleItem>(items).size(), pulses ? 1 : 0);
     }
 
+    // With a font the size of the window's, a window label at an end of the
+    // scale would cover the scale text there; it moves sideways just clear of
+    // it and stays on its line.
+    void labelsLeaveTheScaleTextsReadable_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("inverted");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        QTest::newRow("the start-up window at full scale") << 13 << false << 4000.0 << 5000.0;
+        QTest::newRow("a larger font") << 16 << false << 4000.0 << 5000.0;
+        QTest::newRow("a window at the scale start") << 13 << false << 0.0 << 1000.0;
+        QTest::newRow("an inverted window's gap at full scale") << 13 << true << 4600.0 << 5000.0;
+    }
+    void labelsLeaveTheScaleTextsReadable()
+    {
+        QFETCH(int, pixelSize);
+        QFETCH(bool, inverted);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        RangeScene scene = startupScene();
+        scene.outputs[0] = OutputSettings{0, 0, inverted, lower, upper};
+        QFont font;
+        font.setPixelSize(pixelSize);
+        const QFontMetrics fm(font);
+        const PanelGeometry g = PanelGeometry::forSize(DefaultPanel);
+        const QList<TextItem> texts = itemsOf<TextItem>(rangePanelItems(Panel::Conductivity, g, scene, fm));
+        QCOMPARE(texts.size(), 3);
+        const TextItem& label = texts[2];
+        QCOMPARE(label.text, QStringLiteral("Optokoppler 1"));
+        QCOMPARE(label.box.top(), 59);
+        QVERIFY2(!label.box.intersects(texts[0].box) && !label.box.intersects(texts[1].box),
+                 qPrintable(QStringLiteral("%1..%2").arg(label.box.left()).arg(label.box.right())));
+        QVERIFY(label.box.left() >= 0 && label.box.right() < DefaultPanel.width());
+    }
+
     // A window of zero width is drawn as its outline, and a window's edges are
     // part of it: they meet the ticks.
     void windowPixels()

@@ -198,7 +198,7 @@ private slots:
         const Situation s = situations().at(situation);
         ScriptedSystem system(s);
         const hid::ConnectionCheckInput input{TUSBSettings{}, QStringLiteral("1.0.0.1"), false,
-                                              s.connectedHere};
+                                              s.connectedHere, true};
 
         const hid::ConnectionFindings findings = hid::checkConnection(system, system, input);
         QCOMPARE(findings.verdict, verdict);

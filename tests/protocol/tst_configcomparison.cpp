@@ -202,19 +202,18 @@ private slots:
         QVERIFY(!window.sameAs(ConfigSnapshot::fromFields(other)));
     }
 
-    // A tenth that is not sent is no difference; the stored values say why two
-    // texts that read differently are the same setting.
+    // A tenth that is not sent is no difference, and the window's side shows the
+    // point as it is sent and stored: in whole units, halves to the even one.
     void switchPointsCompareAsSent_data()
     {
         QTest::addColumn<double>("lower");
         QTest::addColumn<bool>("differs");
         QTest::addColumn<QString>("shown");
         QTest::newRow("same") << 4000.0 << false << QStringLiteral("4000,0 µS");
-        QTest::newRow("a tenth above") << 4000.4 << false << QStringLiteral("4000,4 µS (Gerätewert 40000)");
-        QTest::newRow("a tenth below") << 3999.6 << false << QStringLiteral("3999,6 µS (Gerätewert 40000)");
-        QTest::newRow("half rounds to even")
-            << 4000.5 << false << QStringLiteral("4000,5 µS (Gerätewert 40000)");
-        QTest::newRow("half rounds up to odd") << 4001.5 << true << QStringLiteral("4001,5 µS");
+        QTest::newRow("a tenth above") << 4000.4 << false << QStringLiteral("4000,0 µS");
+        QTest::newRow("a tenth below") << 3999.6 << false << QStringLiteral("4000,0 µS");
+        QTest::newRow("half rounds to even") << 4000.5 << false << QStringLiteral("4000,0 µS");
+        QTest::newRow("half rounds up to odd") << 4001.5 << true << QStringLiteral("4002,0 µS");
         QTest::newRow("one unit more") << 4001.0 << true << QStringLiteral("4001,0 µS");
     }
     void switchPointsCompareAsSent()

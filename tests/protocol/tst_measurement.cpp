@@ -76,10 +76,10 @@ private slots:
         QTest::newRow("ohm zero") << ohmText(0) << "0,0 Ohm";
         QTest::newRow("ohm largest") << ohmText(0xFFFFFFFF) << "429.496.729,5 Ohm";
         QTest::newRow("temp tenths") << temperatureText(234) << "23,4 °C";
-        QTest::newRow("temp whole") << temperatureText(250) << "25 °C";
-        QTest::newRow("temp zero") << temperatureText(0) << "0 °C";
+        QTest::newRow("temp whole keeps its decimal") << temperatureText(250) << "25,0 °C";
+        QTest::newRow("temp zero") << temperatureText(0) << "0,0 °C";
         QTest::newRow("temp one tenth") << temperatureText(1) << "0,1 °C";
-        QTest::newRow("temp no sign") << temperatureText(65535) << "6553,5 °C";
+        QTest::newRow("temp no sign") << temperatureText(65535) << "6.553,5 °C";
         QTest::newRow("lf whole µS") << conductivityText(5000000) << "5.000,000 µS";
         QTest::newRow("lf nS digits") << conductivityText(1234567) << "1.234,567 µS";
         QTest::newRow("lf below 1 µS") << conductivityText(5) << "0,005 µS";

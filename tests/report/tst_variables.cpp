@@ -123,6 +123,13 @@ private slots:
             << w({{SettingId::CB_relias_quelle, 1}, {SettingId::FloatSpinEdit_relais_min, 40.0}})
             << "REL1_Ein"
             << "40,0°C";
+        // A switch point prints as the transmitter stores it: in whole units.
+        QTest::newRow("tenth of a point, half to even")
+            << w({{SettingId::FloatSpinEdit_relais_max, 450.5}}) << "REL1_Aus"
+            << "450,0µS";
+        QTest::newRow("tenth of a point, rounded up")
+            << w({{SettingId::CB_Messbereich, 4}, {SettingId::FloatSpinEdit_relais_min, 1.9}}) << "REL1_Ein"
+            << "2,0mS";
         QTest::newRow("output 2 on LF") << w({{SettingId::CB_relias_quelle2, 0}}) << "REL2_Aus"
                                         << "100,0µS";
         QTest::newRow("source without selection") << w({{SettingId::CB_relias_quelle, -1}}) << "REL1_Quelle"
