@@ -26,10 +26,10 @@ packages=(
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi
-# .ci/run: clang with ThreadSanitizer's runtime for the second build, the
-# formatter for the formatting check, and ccache for rebuilds.
+# .ci/run: clang with ThreadSanitizer's runtime for the second build and the
+# formatter for the formatting check (ccache, for rebuilds, is in the list above).
 if [ "${1:-}" = "--ci" ]; then
-  packages+=(clang clang-14 libclang-rt-14-dev clang-format-14 ccache)
+  packages+=(clang clang-14 libclang-rt-14-dev clang-format-14)
 fi
 
 installed() {
