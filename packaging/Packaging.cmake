@@ -31,8 +31,10 @@ endif()
 # folder serves both the package and an install to /usr/local.
 set(KSD_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING
     "Where the udev rule is installed; relative to the install prefix unless absolute")
-set(KSD_PACKAGE_MAINTAINER "VEK <service@vek.invalid>" CACHE STRING
+set(KSD_PACKAGE_MAINTAINER "${KSD_COPYRIGHT_HOLDER} <${KSD_SUPPORT_CONTACT}>" CACHE STRING
     "Maintainer field of the Debian package")
+# The AppStream component id: the maker's domain reversed, then the program.
+set(KSD_APPSTREAM_ID invalid.vek.ksd_devo)
 
 set(linux_dir ${CMAKE_SOURCE_DIR}/packaging/linux)
 install(FILES ${linux_dir}/70-ksd-devo.rules DESTINATION ${KSD_UDEV_RULES_DIR})
@@ -40,15 +42,49 @@ install(FILES ${linux_dir}/ksd-devo.desktop DESTINATION share/applications)
 install(FILES ${linux_dir}/ksd-devo.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${linux_dir}/ksd-devo-mime.xml DESTINATION share/mime/packages RENAME ksd-devo.xml)
 
-# The release date follows SOURCE_DATE_EPOCH when it is set, for reproducible packages.
-string(TIMESTAMP KSD_RELEASE_DATE "%Y-%m-%d" UTC)
-configure_file(${linux_dir}/ksd-devo.metainfo.xml.in ${CMAKE_BINARY_DIR}/packaging/ksd-devo.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/ksd-devo.metainfo.xml DESTINATION share/metainfo)
+# The files that carry the date of the last commit are written at build time,
+# not at configure time, so that they follow every commit.
+set(package_files_dir ${CMAKE_BINARY_DIR}/packaging)
+set(package_files
+    ${package_files_dir}/${KSD_APPSTREAM_ID}.metainfo.xml ${package_files_dir}/copyright
+    ${package_files_dir}/changelog.gz ${package_files_dir}/ksd-devo.1.gz ${package_files_dir}/ksdctl.1.gz)
+add_custom_target(ksd-package-files ALL
+  COMMAND ${CMAKE_COMMAND}
+          -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT_DIR=${package_files_dir}
+          -DPROJECT_VERSION=${PROJECT_VERSION} -DKSD_COPYRIGHT_HOLDER=${KSD_COPYRIGHT_HOLDER}
+          -DKSD_LICENSE=${KSD_LICENSE} -DKSD_SUPPORT_CONTACT=${KSD_SUPPORT_CONTACT}
+          -DKSD_HOMEPAGE=${KSD_HOMEPAGE} -DKSD_APPSTREAM_ID=${KSD_APPSTREAM_ID}
+          -DKSD_PACKAGE_MAINTAINER=${KSD_PACKAGE_MAINTAINER}
+          -P ${CMAKE_SOURCE_DIR}/packaging/PackageFiles.cmake
+  BYPRODUCTS ${package_files}
+  COMMENT "Writing the dated package files"
+  VERBATIM)
+install(FILES ${package_files_dir}/${KSD_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${package_files_dir}/copyright ${package_files_dir}/changelog.gz
+        DESTINATION share/doc/ksd-devo)
+install(FILES ${package_files_dir}/ksd-devo.1.gz ${package_files_dir}/ksdctl.1.gz DESTINATION share/man/man1)
+
+# The package's binaries are stripped as Debian strips them: besides the symbols
+# (CPACK_STRIP_FILES), the compiler's notes that only say how it was built.
+set(ksd_strip_programs ksd-devo)
+if(TARGET ksdctl)
+  list(APPEND ksd_strip_programs ksdctl)
+endif()
+string(CONFIGURE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program @ksd_strip_programs@)
+      execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment --remove-section=.note
+                              "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/${program}"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
+]] ksd_strip_code @ONLY)
+install(CODE "${ksd_strip_code}")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ksd-devo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR VEK)
+set(CPACK_PACKAGE_VENDOR ${KSD_COPYRIGHT_HOLDER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "commissioning and monitoring of the KSD-2x-Devo conductivity transmitter")
 # One line per line of the package's long description.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -66,8 +102,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KSD_PACKAGE_MAINTAINER}")
 # The dependencies are those of the binaries, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own dialogs (file, print) speak German only with Qt's catalogues.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${KSD_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/debian/postinst
                                        ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
+# cpack dates every file in the package by SOURCE_DATE_EPOCH; this sets it from
+# the last commit when the caller has not.
+set(CPACK_KSD_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/CPackDate.cmake)
 include(CPack)

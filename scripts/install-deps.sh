@@ -7,22 +7,21 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libhidapi-dev
   libgl-dev
   xvfb xauth
-  dpkg-dev
-)
-# Used when present: pdftotext lets the report tests read back the PDF they print;
-# the package check validates the desktop entry, the AppStream metainfo and the
-# MIME type with the others. dpkg-dev above gives the package its dependencies.
-# The benchmarks run on a virtual screen with openbox as its window manager and
-# count instructions with valgrind.
-optional_packages=(
-  poppler-utils
-  desktop-file-utils appstream shared-mime-info
+  # The Debian package: dpkg-buildflags and dpkg-shlibdeps (dpkg-dev), which
+  # needs file; git dates the package by the last commit.
+  dpkg-dev file
+  # What the tests and the package check validate with: the report tests read
+  # back the PDF they print (pdftotext); the package check runs lintian and
+  # validates the desktop entry, the AppStream metadata and the MIME type.
+  poppler-utils lintian desktop-file-utils appstream shared-mime-info
+  # The benchmarks run on a virtual screen with openbox as its window manager
+  # and count instructions with valgrind.
   openbox valgrind
 )
 # scripts/fuzz.sh: clang 14 with libFuzzer, ASan and UBSan, and the symbolizer
@@ -30,10 +29,10 @@ optional_packages=(
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi
-# .ci/run: clang with ThreadSanitizer's runtime for the second build, the
-# formatter for the formatting check, and ccache for rebuilds.
+# .ci/run: clang with ThreadSanitizer's runtime for the second build and the
+# formatter for the formatting check (ccache, for rebuilds, is in the list above).
 if [ "${1:-}" = "--ci" ]; then
-  packages+=(clang clang-14 libclang-rt-14-dev clang-format-14 ccache)
+  packages+=(clang clang-14 libclang-rt-14-dev clang-format-14)
 fi
 
 installed() {
@@ -44,20 +43,9 @@ missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
-optional_missing=()
-for p in "${optional_packages[@]}"; do
-  installed "$p" || optional_missing+=("$p")
-done
-
 if [ ${#missing[@]} -eq 0 ]; then
-  if [ ${#optional_missing[@]} -gt 0 ]; then
-    echo "Optional, for fuller tests: apt-get install -y ${optional_missing[*]}" >&2
-  fi
   exit 0
 fi
-# Whoever installs the required packages gets the optional ones with them.
-missing+=("${optional_missing[@]}")
-
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages: ${missing[*]}" >&2
   echo "Install them with:" >&2
