@@ -37,6 +37,7 @@ class RangePanels;
 class ReportController;
 class SettingsBinding;
 class TEasyHID;
+class TransmitterChoice;
 class QLabel;
 
 // What the main window takes from its surroundings besides the device; tests
@@ -77,6 +78,7 @@ public:
     LanguageController& language() { return *m_language; }
     ReportController& reportController() { return *m_report; }
     HelpMenu& helpMenu() { return *m_helpMenu; }
+    TransmitterChoice& transmitterChoice() { return *m_transmitterChoice; }
     TForm2* form2() const { return Form2; }
     TForm3* form3() const { return Form3; }
     TForm5* form5() const { return Form5; }
@@ -154,6 +156,7 @@ private:
     DiagnosticLog m_log;
     std::unique_ptr<TEasyHID> EasyHID1;
     std::unique_ptr<HelpMenu> m_helpMenu;
+    std::unique_ptr<TransmitterChoice> m_transmitterChoice;
     std::unique_ptr<LivePolling> m_polling;
     std::unique_ptr<LiveTrend> m_trend;
     std::unique_ptr<RangePanels> m_rangePanels;

@@ -28,6 +28,8 @@ struct Invocation {
     std::optional<int> count; // live --count; endless without
     bool csv = false;         // live --csv
     int intervalMs = 1000;    // live --interval
+    QString device;           // --device: a path or serial number; empty for the only transmitter
+    bool all = false;         // write --all: every transmitter connected, one after another
 };
 
 // What a command works with: the command line, the console and, on demand,
@@ -44,9 +46,13 @@ public:
     // made and initialised on first use; nullptr, with the reason in `status`,
     // when a file of the simulation cannot be used.
     hid::HidBackend* backend(Status* status);
-    // Opens the transmitter; nullptr, with the reason in `status`, when it is
-    // not there.
+    // Opens the transmitter --device names, or the only one there is; nullptr,
+    // with the reason in `status`, when it is not there, cannot be opened, or
+    // several are there and none is named.
     std::unique_ptr<DeviceLink> connect(Status* status);
+    // The transmitters with the identifiers, as the system lists them; nullptr
+    // in the same cases as backend().
+    std::optional<std::vector<hid::HidDeviceInfo>> devices(Status* status);
 
 private:
     std::unique_ptr<hid::HidBackend> m_backend;
