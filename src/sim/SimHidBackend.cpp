@@ -206,12 +206,6 @@ void SimHidBackend::setPlugged(bool plugged, std::size_t index)
     m_changed.notify_all();
 }
 
-bool SimHidBackend::isPlugged(std::size_t index) const
-{
-    std::lock_guard lock(m_mutex);
-    return index < m_units.size() && m_units[index].plugged;
-}
-
 void SimHidBackend::setFault(Fault fault, int delayMs, std::size_t index)
 {
     std::lock_guard lock(m_mutex);

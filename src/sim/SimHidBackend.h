@@ -55,7 +55,6 @@ public:
     // return -1, a blocked read wakes at once) and drops its undelivered replies;
     // it is not found until it is plugged in again, which needs a fresh open.
     void setPlugged(bool plugged, std::size_t unit = 0);
-    bool isPlugged(std::size_t unit = 0) const;
 
     void setFault(Fault fault, int delayMs = 0, std::size_t unit = 0);
     // Delivers `report` to the program as if the transmitter had sent it on its

@@ -251,9 +251,9 @@ private slots:
 
         f.find<QAbstractButton>(first)->click();
         f.find<QAbstractButton>(second)->click();
-        QTRY_COMPARE_WITH_TIMEOUT(traffic::memoLines(f.find<LogView>("Memo_Log"))
-                                      .count(QStringLiteral("Config lesen empfangen")),
-                                  2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            traffic::memoLines(f.find<LogView>("Memo_Log")).count(QStringLiteral("Config lesen empfangen")),
+            2, 30000);
         QCOMPARE(f.settings().number(SettingId::FSE_ZK), -5.0);
         QCOMPARE(f.dialog()->isVisible(), !compareFirst);
         if (!compareFirst)
