@@ -78,10 +78,9 @@ void TForm1::createHidComponent(hid::HidBackend& backend, TUSBSettings ids,
     connect(EasyHID1.get(), &TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData, Qt::DirectConnection);
     m_transmitterChoice = std::make_unique<TransmitterChoice>(
         *EasyHID1, *this, *ui->StatusBar1,
-        TransmitterChoice::Hooks{[this] { return Form2 && Form2->isRunning(); },
-                                 [this](const QString& message) {
-                                     ui->StatusBar1->showMessage(message, StatusMessageMs);
-                                 }});
+        TransmitterChoice::Hooks{
+            [this] { return Form2 && Form2->isRunning(); },
+            [this](const QString& message) { ui->StatusBar1->showMessage(message, StatusMessageMs); }});
 }
 
 void TForm1::createLivePolling()

@@ -21,7 +21,7 @@ class TransmitterChoice : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<bool()> transferRunning;             // a transfer must not be redirected
+        std::function<bool()> transferRunning;           // a transfer must not be redirected
         std::function<void(const QString&)> showMessage; // a short note in the status bar
     };
 

@@ -13,9 +13,8 @@ TransmitterChoiceDialog::TransmitterChoiceDialog(QWidget* parent)
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TransmitterChoiceDialog::choose);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->deviceList, &QTreeWidget::itemDoubleClicked, this, &TransmitterChoiceDialog::choose);
-    connect(ui->deviceList, &QTreeWidget::itemSelectionChanged, this, [this] {
-        ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!selectedPath().isEmpty());
-    });
+    connect(ui->deviceList, &QTreeWidget::itemSelectionChanged, this,
+            [this] { ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!selectedPath().isEmpty()); });
 }
 
 TransmitterChoiceDialog::~TransmitterChoiceDialog()
@@ -23,7 +22,8 @@ TransmitterChoiceDialog::~TransmitterChoiceDialog()
     delete ui;
 }
 
-void TransmitterChoiceDialog::setDevices(const std::vector<hid::HidDeviceInfo>& devices, const QString& current)
+void TransmitterChoiceDialog::setDevices(const std::vector<hid::HidDeviceInfo>& devices,
+                                         const QString& current)
 {
     m_devices = devices;
     ui->deviceList->clear();
@@ -31,9 +31,9 @@ void TransmitterChoiceDialog::setDevices(const std::vector<hid::HidDeviceInfo>& 
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const hid::HidDeviceInfo& device = devices[i];
         // Item texts are plain text: a product string from the device is shown as it is.
-        auto* item = new QTreeWidgetItem(ui->deviceList, QStringList{device.product, device.serialNumber,
-                                                                     device.port.isEmpty() ? device.path
-                                                                                           : device.port});
+        auto* item = new QTreeWidgetItem(ui->deviceList,
+                                         QStringList{device.product, device.serialNumber,
+                                                     device.port.isEmpty() ? device.path : device.port});
         item->setToolTip(0, device.path);
         if (!current.isEmpty() && device.path == current)
             selected = static_cast<int>(i);
@@ -53,7 +53,8 @@ void TransmitterChoiceDialog::selectRow(int index)
 QString TransmitterChoiceDialog::selectedPath() const
 {
     const int row = ui->deviceList->indexOfTopLevelItem(ui->deviceList->currentItem());
-    return row >= 0 && row < static_cast<int>(m_devices.size()) ? m_devices[std::size_t(row)].path : QString();
+    return row >= 0 && row < static_cast<int>(m_devices.size()) ? m_devices[std::size_t(row)].path
+                                                                : QString();
 }
 
 void TransmitterChoiceDialog::choose()

@@ -15,8 +15,8 @@ Status runDoctor(CommandContext& context)
     if (!backend)
         return status;
     hid::HostSystemProbe probe;
-    const hid::ConnectionCheckInput input{context.invocation.usb, ProgramVersion(),
-                                          context.invocation.simulation.simulate, false, {}};
+    const hid::ConnectionCheckInput input{
+        context.invocation.usb, ProgramVersion(), context.invocation.simulation.simulate, false, {}};
     const hid::ConnectionFindings findings = hid::checkConnection(*backend, probe, input);
     for (const QString& line : hid::formatConnectionReport(findings).split(QLatin1Char('\n')))
         context.console.out(line);

@@ -87,8 +87,9 @@ Status writeAll(CommandContext& context, const protocol::ConfigFrameResult& fram
         return status;
     if (listed->empty()) {
         const TUSBSettings ids = context.invocation.usb;
-        return failure(ExitCode::NoDevice,
-                       Texts::tr("Kein Transmitter gefunden (USB %1:%2).").arg(usbIdText(ids.VID), usbIdText(ids.PID)));
+        return failure(
+            ExitCode::NoDevice,
+            Texts::tr("Kein Transmitter gefunden (USB %1:%2).").arg(usbIdText(ids.VID), usbIdText(ids.PID)));
     }
     hid::HidBackend& backend = *context.backend(&status);
     QList<QStringList> rows{{Texts::tr("Gerät"), Texts::tr("Ergebnis"), Texts::tr("Unterschiede")}};
@@ -100,14 +101,16 @@ Status writeAll(CommandContext& context, const protocol::ConfigFrameResult& fram
         if (const std::unique_ptr<DeviceLink> link =
                 DeviceLink::openPath(backend, device.path, context.invocation.timeoutMs, &result))
             result = writeAndVerify(*link, frame, &differing);
-        const QString name =
-            device.serialNumber.isEmpty() ? device.path : device.serialNumber + QStringLiteral(" (") + device.path + QLatin1Char(')');
+        const QString name = device.serialNumber.isEmpty() ? device.path
+                                                           : device.serialNumber + QStringLiteral(" (") +
+                                                                 device.path + QLatin1Char(')');
         QString outcome = Texts::tr("OK");
         if (result.code == ExitCode::VerifyMismatch)
             outcome = Texts::tr("abweichend");
         else if (!result.ok())
             outcome = result.message.section(QLatin1Char('\n'), 0, 0);
-        rows << QStringList{name, outcome, differing.isEmpty() ? QStringLiteral("-") : differing.join(QStringLiteral("; "))};
+        rows << QStringList{name, outcome,
+                            differing.isEmpty() ? QStringLiteral("-") : differing.join(QStringLiteral("; "))};
         if (!result.ok() && ++failed == 1)
             first = result;
     }
@@ -116,7 +119,8 @@ Status writeAll(CommandContext& context, const protocol::ConfigFrameResult& fram
     if (failed == 0)
         return {};
     // The first failure's exit status, so that a script learns what went wrong.
-    return failure(first.code, Texts::tr("%1 von %2 Transmittern nicht in Ordnung.").arg(failed).arg(listed->size()));
+    return failure(first.code,
+                   Texts::tr("%1 von %2 Transmittern nicht in Ordnung.").arg(failed).arg(listed->size()));
 }
 
 } // namespace

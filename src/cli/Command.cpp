@@ -175,11 +175,12 @@ std::unique_ptr<DeviceLink> CommandContext::connect(Status* status)
         return nullptr;
     }
     if (listed->size() > 1) {
-        *status = failure(ExitCode::SeveralDevices,
-                          Texts::tr("%1 Transmitter angeschlossen; mit --device PFAD oder --device SERIENNUMMER "
-                                    "einen wählen (oder write --all):")
-                                  .arg(listed->size()) +
-                              candidateLines(*listed));
+        *status =
+            failure(ExitCode::SeveralDevices,
+                    Texts::tr("%1 Transmitter angeschlossen; mit --device PFAD oder --device SERIENNUMMER "
+                              "einen wählen (oder write --all):")
+                            .arg(listed->size()) +
+                        candidateLines(*listed));
         return nullptr;
     }
     if (listed->size() == 1)

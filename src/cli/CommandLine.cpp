@@ -76,9 +76,9 @@ const std::vector<OptionDefinition>& optionDefinitions()
          false},
         {{QStringLiteral("all")},
          nullptr,
-         QT_TRANSLATE_NOOP("ksdctl",
-                           "In jeden angeschlossenen Transmitter schreiben, einen nach dem anderen; Exit-Status "
-                           "0 nur, wenn alle stimmen, sonst der des ersten Fehlschlags."),
+         QT_TRANSLATE_NOOP(
+             "ksdctl", "In jeden angeschlossenen Transmitter schreiben, einen nach dem anderen; Exit-Status "
+                       "0 nur, wenn alle stimmen, sonst der des ersten Fehlschlags."),
          "write",
          false},
         {{QStringLiteral("count")},
@@ -223,7 +223,8 @@ ParsedCommandLine parseCommandLine(const QStringList& givenArguments)
     QStringList arguments = givenArguments;
     const std::optional<int> simulated = sim::takeSimulateCount(arguments);
     if (!simulated) {
-        result.status = usage(Texts::tr("--simulate=N erwartet eine Anzahl von 1 bis %1.").arg(sim::kMaxSimulated));
+        result.status =
+            usage(Texts::tr("--simulate=N erwartet eine Anzahl von 1 bis %1.").arg(sim::kMaxSimulated));
         return result;
     }
     inv.simulation.count = *simulated;

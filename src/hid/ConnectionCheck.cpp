@@ -27,12 +27,13 @@ ConnectionVerdict whyNotOpened(const ConnectionFindings& findings)
     return ConnectionVerdict::OpenFailed;
 }
 
-DeviceState deviceState(HidBackend& backend, SystemProbe& probe, bool system, const ConnectionCheckInput& input,
-                        ConnectionFindings& findings, const HidDeviceInfo& device)
+DeviceState deviceState(HidBackend& backend, SystemProbe& probe, bool system,
+                        const ConnectionCheckInput& input, ConnectionFindings& findings,
+                        const HidDeviceInfo& device)
 {
     // Without its path the one connected here is the only one there is.
-    if (input.connectedHere &&
-        (device.path == input.connectedPath || (input.connectedPath.isEmpty() && findings.matching.size() == 1)))
+    if (input.connectedHere && (device.path == input.connectedPath ||
+                                (input.connectedPath.isEmpty() && findings.matching.size() == 1)))
         return DeviceState::ConnectedHere;
     if (HidDevice* opened = backend.openPath(device.path)) {
         backend.close(opened);

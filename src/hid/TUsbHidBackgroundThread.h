@@ -101,9 +101,9 @@ private:
     QString ReportText;
     bool m_textWanted = false; // set during the data hand-over
     QString m_lastOpenFailure;
-    QString m_devicePath;            // the chosen device; empty for the only one
-    bool m_openedByChoice = false;   // the open device is the chosen one
-    QStringList m_offeredPaths;      // the devices of the last choice handed over
+    QString m_devicePath;          // the chosen device; empty for the only one
+    bool m_openedByChoice = false; // the open device is the chosen one
+    QStringList m_offeredPaths;    // the devices of the last choice handed over
 
     std::atomic<bool> m_stop{false};
     std::mutex m_pauseMutex;

@@ -65,9 +65,11 @@ QString stateFileOf(const QString& path, int count, std::size_t unit)
         return path;
     const QFileInfo file(path);
     const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
-    const QString name = file.completeBaseName() + QLatin1Char('-') + SimHidBackend::serialNumber(unit) + suffix;
-    return file.path() == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? name
-                                                                                      : QDir(file.path()).filePath(name);
+    const QString name =
+        file.completeBaseName() + QLatin1Char('-') + SimHidBackend::serialNumber(unit) + suffix;
+    return file.path() == QLatin1String(".") && !path.startsWith(QLatin1String("./"))
+               ? name
+               : QDir(file.path()).filePath(name);
 }
 
 QStringList faultNames()
@@ -146,9 +148,10 @@ std::unique_ptr<hid::HidBackend> createBackend(const SimulationOptions& options,
     }
     if (fault && fault->transmitter > std::max(1, options.count)) {
         if (error)
-            *error = QCoreApplication::translate("sim", "Fehlerfall „%1“: Es gibt nur %2 virtuelle Transmitter.")
-                         .arg(options.fault)
-                         .arg(std::max(1, options.count));
+            *error =
+                QCoreApplication::translate("sim", "Fehlerfall „%1“: Es gibt nur %2 virtuelle Transmitter.")
+                    .arg(options.fault)
+                    .arg(std::max(1, options.count));
         return refuse(BackendProblem::UnknownFault);
     }
     auto backend = std::make_unique<SimHidBackend>(nullptr, ids);

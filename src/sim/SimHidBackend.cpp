@@ -29,8 +29,8 @@ std::size_t SimHidBackend::addTransmitter(std::unique_ptr<VirtualTransmitter> tr
     const std::size_t index = m_units.size();
     Unit added;
     // Each has readings of its own, not the same drift on every screen.
-    added.transmitter =
-        transmitter ? std::move(transmitter) : std::make_unique<VirtualTransmitter>(static_cast<quint32>(index + 1));
+    added.transmitter = transmitter ? std::move(transmitter)
+                                    : std::make_unique<VirtualTransmitter>(static_cast<quint32>(index + 1));
     added.plugged = plugged;
     m_units.push_back(std::move(added));
     m_changed.notify_all();

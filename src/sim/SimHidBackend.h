@@ -27,7 +27,8 @@ public:
     ~SimHidBackend() override;
 
     // One more transmitter, plugged in or not; returns its number (0 is the first).
-    std::size_t addTransmitter(std::unique_ptr<VirtualTransmitter> transmitter = nullptr, bool plugged = true);
+    std::size_t addTransmitter(std::unique_ptr<VirtualTransmitter> transmitter = nullptr,
+                               bool plugged = true);
     std::size_t transmitterCount() const;
 
     int init() override { return 0; }
@@ -97,7 +98,7 @@ private:
     // unplugged since; nullptr otherwise. Caller holds m_mutex.
     Unit* liveUnit(const hid::HidDevice* device);
     hid::HidDevice* openUnit(std::size_t unit); // caller holds m_mutex
-    Unit& unitAt(std::size_t index);              // caller holds m_mutex; index checked
+    Unit& unitAt(std::size_t index);            // caller holds m_mutex; index checked
     int copyString(const hid::HidDevice* device, const QString& text, wchar_t* buffer, std::size_t maxLength);
     // Caller holds m_mutex.
     void trace(std::size_t unit, const char* direction, const protocol::TUsbReport& report);

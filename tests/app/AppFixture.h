@@ -56,7 +56,8 @@ struct AppFixture {
     RecordingComparisonPrompts* comparisonPrompts = nullptr;
 
     // `transmitters` virtual transmitters, all plugged in or none.
-    explicit AppFixture(const StoredPreferences& prefs = {}, bool plugged = true, std::size_t transmitters = 1)
+    explicit AppFixture(const StoredPreferences& prefs = {}, bool plugged = true,
+                        std::size_t transmitters = 1)
     {
         storePreferences(prefs);
         backend = std::make_unique<sim::SimHidBackend>();

@@ -51,9 +51,11 @@ private slots:
         const std::size_t third = f.backend->addTransmitter(nullptr, false);
         TransmitterChoice& choice = f.form->transmitterChoice();
         bool shownInHandOver = false;
-        connect(&f.form->easyHid(), &TEasyHID::OnDeviceChoiceNeeded, this,
-                [&] { shownInHandOver = shownInHandOver || (choice.dialog() && choice.dialog()->isVisible()); });
-        QToolButton* button = f.form->statusBar()->findChild<QToolButton*>(QStringLiteral("transmitterButton"));
+        connect(&f.form->easyHid(), &TEasyHID::OnDeviceChoiceNeeded, this, [&] {
+            shownInHandOver = shownInHandOver || (choice.dialog() && choice.dialog()->isVisible());
+        });
+        QToolButton* button =
+            f.form->statusBar()->findChild<QToolButton*>(QStringLiteral("transmitterButton"));
         QVERIFY(button);
 
         // No connection until one is chosen; the list opens by itself, after the hand-over.
@@ -75,7 +77,8 @@ private slots:
 
         // A third one plugged in does not take over, and nobody is asked.
         f.backend->setPlugged(true, third);
-        QVERIFY(f.pollUntil([&] { return !f.form->findChild<QLabel*>("TempLabel")->text().startsWith("n/a"); }));
+        QVERIFY(
+            f.pollUntil([&] { return !f.form->findChild<QLabel*>("TempLabel")->text().startsWith("n/a"); }));
         QCOMPARE(f.form->easyHid().connectedDevice().serialNumber, QStringLiteral("SIM-0002"));
         QVERIFY(!dialog.isVisible());
 
@@ -114,8 +117,8 @@ private slots:
         QCOMPARE(serialsListed(dialog), QStringList({"SIM-0001", "SIM-0003"}));
         QCOMPARE(dialog.selectedPath(), sim::SimHidBackend::devicePath(2));
         pick(dialog, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(f.form->easyHid().connectedDevice().serialNumber, QStringLiteral("SIM-0001"),
-                                  30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.form->easyHid().connectedDevice().serialNumber,
+                                  QStringLiteral("SIM-0001"), 30000);
     }
 
     // One transmitter: nothing is asked, and the status bar names it.
@@ -133,9 +136,15 @@ private slots:
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("name");
-        QTest::newRow("serial number") << "A&B 7" << "1-1.2" << "A&B 7";
-        QTest::newRow("only a port") << "" << "1-1.2" << "USB 1-1.2";
-        QTest::newRow("only a path") << "" << "" << "/dev/hidraw3";
+        QTest::newRow("serial number") << "A&B 7"
+                                       << "1-1.2"
+                                       << "A&B 7";
+        QTest::newRow("only a port") << ""
+                                     << "1-1.2"
+                                     << "USB 1-1.2";
+        QTest::newRow("only a path") << ""
+                                     << ""
+                                     << "/dev/hidraw3";
     }
     void deviceName()
     {

@@ -348,7 +348,8 @@ private slots:
                "write --all):\n  virtuell:ksd-2x-devo  SIM-0001  KSD-2x-Devo (virtuell)\n  "
                "virtuell:ksd-2x-devo-2  SIM-0002  KSD-2x-Devo (virtuell)\n  virtuell:ksd-2x-devo-3  SIM-0003"
             << QStringList();
-        QTest::newRow("several, none chosen, reading") << QStringList{"read"} << 10 << "SIM-0002" << QStringList();
+        QTest::newRow("several, none chosen, reading")
+            << QStringList{"read"} << 10 << "SIM-0002" << QStringList();
         QTest::newRow("no such transmitter")
             << QStringList{"--device", "SIM-0009", "read"} << 3
             << "Kein Transmitter mit dem Pfad oder der Seriennummer „SIM-0009“.\n  Angeschlossen sind:\n  "
@@ -362,8 +363,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QStringList, written);
         Ksdctl ksdctl;
-        arguments.replaceInStrings("{file}", ksdctl.file("anlage.vek", startupWith({{"VerzEin=0", "VerzEin=7"}})));
-        const Run run = ksdctl.run(QStringList{"--simulate=3", "--sim-state", ksdctl.statePath()} + arguments);
+        arguments.replaceInStrings("{file}",
+                                   ksdctl.file("anlage.vek", startupWith({{"VerzEin=0", "VerzEin=7"}})));
+        const Run run =
+            ksdctl.run(QStringList{"--simulate=3", "--sim-state", ksdctl.statePath()} + arguments);
         QVERIFY2(run.exitCode == exitCode, qPrintable(show(run)));
         QVERIFY2((exitCode == 0 ? run.out : run.err).contains(message), qPrintable(show(run)));
         for (const QString serial : {"SIM-0001", "SIM-0002", "SIM-0003"})
@@ -380,14 +383,16 @@ private slots:
         const Run list = ksdctl.run(sim + QStringList{"list"});
         QCOMPARE(list.out.split('\n', Qt::SkipEmptyParts).size(), 3);
 
-        const Run failing = ksdctl.run(sim + QStringList{"--sim-fault", "stores-other-value@2", "write", "--all", file});
+        const Run failing =
+            ksdctl.run(sim + QStringList{"--sim-fault", "stores-other-value@2", "write", "--all", file});
         QVERIFY2(failing.exitCode == 8, qPrintable(show(failing)));
         QCOMPARE(failing.out.split('\n', Qt::SkipEmptyParts),
-                 QStringList({"Gerät" + QString(30, ' ') + "Ergebnis    Unterschiede",
-                              "SIM-0001 (virtuell:ksd-2x-devo)    OK          -",
-                              "SIM-0002 (virtuell:ksd-2x-devo-2)  abweichend  Optokoppler 1, Einschaltverzögerung: "
-                              "geschrieben 0 Sekunden, gelesen 1 Sekunden",
-                              "SIM-0003 (virtuell:ksd-2x-devo-3)  OK          -"}));
+                 QStringList(
+                     {"Gerät" + QString(30, ' ') + "Ergebnis    Unterschiede",
+                      "SIM-0001 (virtuell:ksd-2x-devo)    OK          -",
+                      "SIM-0002 (virtuell:ksd-2x-devo-2)  abweichend  Optokoppler 1, Einschaltverzögerung: "
+                      "geschrieben 0 Sekunden, gelesen 1 Sekunden",
+                      "SIM-0003 (virtuell:ksd-2x-devo-3)  OK          -"}));
         QVERIFY2(failing.err.contains("1 von 3 Transmittern nicht in Ordnung."), qPrintable(show(failing)));
 
         const Run all = ksdctl.run(sim + QStringList{"write", "--all", file});

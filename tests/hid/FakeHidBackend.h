@@ -84,7 +84,7 @@ private:
         bool present = true;
         bool vanishBeforeOpen = false;
     };
-    hid::HidDevice* addHandle(const QString& path); // with m_mutex held
+    hid::HidDevice* addHandle(const QString& path);                  // with m_mutex held
     Handle* checkedHandle(hid::HidDevice* device, const char* call); // with m_mutex held
     static int copyString(const QString& text, wchar_t* buffer, std::size_t maxLength);
 

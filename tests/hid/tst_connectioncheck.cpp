@@ -217,8 +217,8 @@ private slots:
         QFETCH(QStringList, neverSays);
         const Situation s = situations().at(situation);
         ScriptedSystem system(s);
-        const hid::ConnectionCheckInput input{TUSBSettings{}, QStringLiteral("1.0.0.1"), false,
-                                              s.connectedHere, {}};
+        const hid::ConnectionCheckInput input{
+            TUSBSettings{}, QStringLiteral("1.0.0.1"), false, s.connectedHere, {}};
 
         const hid::ConnectionFindings findings = hid::checkConnection(system, system, input);
         QCOMPARE(findings.verdict, verdict);
@@ -269,14 +269,16 @@ private slots:
         QCOMPARE(system.opens, opens);
         QCOMPARE(system.closes, connectedHere ? 1 : 2);
         const QString report = hid::formatConnectionReport(findings);
-        const QString kind = QStringLiteral(" (04d8:003f, Hersteller: VEK, Produkt: KSD-2x-Devo), Seriennummer ");
+        const QString kind =
+            QStringLiteral(" (04d8:003f, Hersteller: VEK, Produkt: KSD-2x-Devo), Seriennummer ");
         for (const QString& line :
              {QStringLiteral("/dev/hidraw5") + kind + QStringLiteral("A3, USB-Anschluss 1-3: belegt"),
               QStringLiteral("/dev/hidraw3") + kind +
                   (connectedHere ? QStringLiteral("A1, USB-Anschluss 1-1: mit diesem Programm verbunden")
                                  : QStringLiteral("A1, USB-Anschluss 1-1: benutzbar")),
               QStringLiteral("/dev/hidraw4") + kind + QStringLiteral("A2, USB-Anschluss 1-2: benutzbar"),
-              QStringLiteral("/dev/hidraw6") + kind + QStringLiteral("A4, USB-Anschluss 1-4: keine Berechtigung")})
+              QStringLiteral("/dev/hidraw6") + kind +
+                  QStringLiteral("A4, USB-Anschluss 1-4: keine Berechtigung")})
             QVERIFY2(report.contains(QStringLiteral("\n    ") + line + QLatin1Char('\n')),
                      qPrintable(line + QStringLiteral("\n---\n") + report));
     }
@@ -286,10 +288,14 @@ private slots:
     {
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("port");
-        QTest::newRow("behind a hub") << "/dev/hidraw3" << "1-1.2";
-        QTest::newRow("not on USB") << "/dev/hidraw4" << "";
-        QTest::newRow("no such node") << "/dev/hidraw9" << "";
-        QTest::newRow("not a hidraw node") << "virtuell:ksd-2x-devo" << "";
+        QTest::newRow("behind a hub") << "/dev/hidraw3"
+                                      << "1-1.2";
+        QTest::newRow("not on USB") << "/dev/hidraw4"
+                                    << "";
+        QTest::newRow("no such node") << "/dev/hidraw9"
+                                      << "";
+        QTest::newRow("not a hidraw node") << "virtuell:ksd-2x-devo"
+                                           << "";
     }
     void usbPortOfANode()
     {
@@ -299,7 +305,8 @@ private slots:
         const QString usb = sys.filePath(
             QStringLiteral("devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1.2/1-1.2:1.0/0003:04D8:003F.0005"));
         const QString i2c = sys.filePath(QStringLiteral("devices/platform/i2c-1/0018:06CB:7E7E.0001"));
-        QVERIFY(QDir().mkpath(usb) && QDir().mkpath(i2c) && QDir().mkpath(sys.filePath("class/hidraw/hidraw3")) &&
+        QVERIFY(QDir().mkpath(usb) && QDir().mkpath(i2c) &&
+                QDir().mkpath(sys.filePath("class/hidraw/hidraw3")) &&
                 QDir().mkpath(sys.filePath("class/hidraw/hidraw4")));
         QVERIFY(QFile::link(usb, sys.filePath("class/hidraw/hidraw3/device")));
         QVERIFY(QFile::link(i2c, sys.filePath("class/hidraw/hidraw4/device")));

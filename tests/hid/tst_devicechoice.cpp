@@ -21,7 +21,8 @@ struct ChoiceRig {
 
     ChoiceRig()
     {
-        QObject::connect(hid.get(), &TEasyHID::OnRecvData, [this](const unsigned char*, qint64) { ++reports; });
+        QObject::connect(hid.get(), &TEasyHID::OnRecvData,
+                         [this](const unsigned char*, qint64) { ++reports; });
         hid->setReaderTiming(kQuick);
         QObject::connect(hid.get(), &TEasyHID::OnDeviceChoiceNeeded,
                          [this](const std::vector<hid::HidDeviceInfo>& devices) {
@@ -76,8 +77,8 @@ private slots:
         const QString c = QStringLiteral("/dev/hidraw3");
         QTest::newRow("none") << QStringList() << QString() << QString() << QString() << QStringList();
         QTest::newRow("one") << QStringList{a} << QString() << QString() << a << QStringList();
-        QTest::newRow("two, none chosen") << QStringList{a, b} << QString() << QString() << QString()
-                                          << QStringList{a, b};
+        QTest::newRow("two, none chosen")
+            << QStringList{a, b} << QString() << QString() << QString() << QStringList{a, b};
         QTest::newRow("three, the second chosen")
             << QStringList{a, b, c} << b << QString() << b << QStringList();
         QTest::newRow("the only one vanishes")

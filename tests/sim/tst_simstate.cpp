@@ -175,12 +175,14 @@ private slots:
         QTest::newRow("unplugged") << "unplugged" << true << Fault::None << 0 << true << 0;
         QTest::newRow("the second transmitter only")
             << "stores-other-value@2" << true << Fault::StoresOtherValue << 0 << false << 2;
-        QTest::newRow("the third one delayed") << "delayed:250@3" << true << Fault::Delayed << 250 << false << 3;
+        QTest::newRow("the third one delayed")
+            << "delayed:250@3" << true << Fault::Delayed << 250 << false << 3;
         QTest::newRow("the first one unplugged") << "unplugged@1" << true << Fault::None << 0 << true << 1;
         QTest::newRow("no transmitter 0") << "no-reply@0" << false << Fault::None << 0 << false << 0;
         QTest::newRow("no number") << "no-reply@" << false << Fault::None << 0 << false << 0;
         QTest::newRow("unknown") << "kaputt" << false << Fault::None << 0 << false << 0;
-        QTest::newRow("a delay for another fault") << "no-reply:10" << false << Fault::None << 0 << false << 0;
+        QTest::newRow("a delay for another fault")
+            << "no-reply:10" << false << Fault::None << 0 << false << 0;
         QTest::newRow("a negative delay") << "delayed:-1" << false << Fault::None << 0 << false << 0;
         QTest::newRow("letter case counts") << "No-Reply" << false << Fault::None << 0 << false << 0;
     }
@@ -229,7 +231,8 @@ private slots:
         const QString second = SimHidBackend::devicePath(1);
         QVERIFY(decodeConfigReply(exchange(simulated, configReadRequest(), SimHidBackend::devicePath(0))) ==
                 otherFields());
-        QVERIFY(decodeConfigReply(exchange(simulated, configReadRequest(), second)) == fixtures::exampleFields());
+        QVERIFY(decodeConfigReply(exchange(simulated, configReadRequest(), second)) ==
+                fixtures::exampleFields());
         QVERIFY(checkConfigReply(exchange(simulated, buildConfigWriteRequest(otherFields()), second)).ok);
         QCOMPARE(readFile(dir.filePath("zustand-SIM-0002.txt")), sim::formatSimState(otherFields()));
         QVERIFY(!QFile::exists(dir.filePath("zustand-SIM-0003.txt")));
