@@ -14,6 +14,7 @@ public:
     {
         return reinterpret_cast<hid::HidDevice*>(this);
     }
+    hid::HidDevice* openPath(const QString&) override { return reinterpret_cast<hid::HidDevice*>(this); }
     int write(hid::HidDevice*, const unsigned char*, std::size_t length) override
     {
         return static_cast<int>(length);

@@ -1,5 +1,7 @@
 #include "AppOptions.h"
 
+#include "sim/BackendChoice.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -16,8 +18,10 @@ bool readId(const QString& text, quint16* id)
 
 } // namespace
 
-AppOptions parseOptions(const QStringList& arguments, QString* error)
+AppOptions parseOptions(const QStringList& givenArguments, QString* error)
 {
+    QStringList arguments = givenArguments;
+    const std::optional<int> count = sim::takeSimulateCount(arguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QCoreApplication::translate("AppOptions", "Inbetriebnahme und Anzeige des KSD-2x-Devo"));
@@ -26,7 +30,8 @@ AppOptions parseOptions(const QStringList& arguments, QString* error)
     const QString file = QCoreApplication::translate("AppOptions", "Datei");
     const QCommandLineOption simulate(
         QStringLiteral("simulate"),
-        QCoreApplication::translate("AppOptions", "Mit dem virtuellen Transmitter statt mit USB arbeiten."));
+        QCoreApplication::translate("AppOptions", "Mit dem virtuellen Transmitter statt mit USB arbeiten; "
+                                                  "--simulate=N mit N virtuellen Transmittern."));
     const QCommandLineOption trace(
         QStringLiteral("sim-trace"),
         QCoreApplication::translate("AppOptions",
@@ -62,6 +67,10 @@ AppOptions parseOptions(const QStringList& arguments, QString* error)
 
     AppOptions options;
     options.simulate = parser.isSet(simulate);
+    options.simCount = count.value_or(1);
+    if (!count && error)
+        *error = QCoreApplication::translate("AppOptions", "--simulate=N erwartet eine Anzahl von 1 bis %1.")
+                     .arg(sim::kMaxSimulated);
     options.simTrace = parser.value(trace);
     options.screenshot = parser.value(screenshot);
     if (!options.simTrace.isEmpty() && !options.simulate && error)

@@ -6,6 +6,7 @@
 
 struct AppOptions {
     bool simulate = false; // run against the virtual transmitter
+    int simCount = 1;      // how many virtual transmitters ("--simulate=N")
     QString simTrace;      // trace file of the virtual transmitter's traffic
     QString simState;      // the virtual transmitter's stored configuration between runs
     TUSBSettings usb;      // USB identifiers of the transmitter

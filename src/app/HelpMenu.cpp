@@ -66,7 +66,7 @@ QString HelpMenu::connectionReport() const
 {
     hid::HostSystemProbe probe;
     const hid::ConnectionCheckInput input{m_hid.USBSettings(), ProgramVersion(), m_simulated,
-                                          m_hid.IsConnected(), true};
+                                          m_hid.IsConnected(), true, m_hid.connectedDevice().path};
     return hid::connectionReport(m_backend, probe, input);
 }
 

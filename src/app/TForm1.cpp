@@ -16,6 +16,7 @@
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm5.h"
+#include "TransmitterChoice.h"
 #include "WindowPlacement.h"
 #include "common/ProgramVersion.h"
 #include "common/ResourceStrings.h"

@@ -37,6 +37,7 @@ class RangePanels;
 class ReportController;
 class SettingsBinding;
 class TEasyHID;
+class TransmitterChoice;
 class QLabel;
 
 // What the main window takes from its surroundings besides the device; tests
@@ -78,6 +79,7 @@ public:
     LanguageController& language() { return *m_language; }
     ReportController& reportController() { return *m_report; }
     HelpMenu& helpMenu() { return *m_helpMenu; }
+    TransmitterChoice& transmitterChoice() { return *m_transmitterChoice; }
     // The auxiliary windows, built at their first use once start-up is over;
     // null before.
     TForm2* form2();
@@ -156,6 +158,7 @@ private:
     DiagnosticLog m_log;
     std::unique_ptr<TEasyHID> EasyHID1;
     std::unique_ptr<HelpMenu> m_helpMenu;
+    std::unique_ptr<TransmitterChoice> m_transmitterChoice;
     std::unique_ptr<LivePolling> m_polling;
     std::unique_ptr<LiveTrend> m_trend;
     std::unique_ptr<RangePanels> m_rangePanels;

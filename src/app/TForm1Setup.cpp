@@ -17,6 +17,7 @@
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm5.h"
+#include "TransmitterChoice.h"
 #include "common/ProgramVersion.h"
 #include "hid/TEasyHID.h"
 #include "report/TemplateChoice.h"
@@ -76,6 +77,11 @@ void TForm1::createHidComponent(hid::HidBackend& backend, TUSBSettings ids,
     connect(EasyHID1.get(), &TEasyHID::OnShowStatus, this, &TForm1::EasyHID1ShowStatus);
     connect(EasyHID1.get(), &TEasyHID::OnConnectionEvent, this, &TForm1::EasyHID1ConnectionEvent);
     connect(EasyHID1.get(), &TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData, Qt::DirectConnection);
+    m_transmitterChoice = std::make_unique<TransmitterChoice>(
+        *EasyHID1, *this, *ui->StatusBar1,
+        TransmitterChoice::Hooks{
+            [this] { return Form2 && Form2->isRunning(); },
+            [this](const QString& message) { ui->StatusBar1->showMessage(message, StatusMessageMs); }});
 }
 
 void TForm1::createLivePolling()
@@ -139,6 +145,7 @@ TForm1::~TForm1()
 {
     // The reader thread ends before the windows it reports to.
     EasyHID1.reset();
+    m_transmitterChoice.reset();
     m_language.reset(); // takes its translations out while the windows are whole
     delete ui;
 }

@@ -27,7 +27,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const sim::SimulationOptions simulation{options.simulate, options.simTrace, options.simState, {}};
+    const sim::SimulationOptions simulation{
+        options.simulate, options.simCount, options.simTrace, options.simState, {}};
     const std::unique_ptr<hid::HidBackend> backend = sim::createBackend(simulation, options.usb, &error);
     if (!backend) {
         messagebox::informAndWait(nullptr, QMessageBox::Critical, QApplication::applicationName(), error);

@@ -15,9 +15,11 @@ Status runList(CommandContext& context)
     if (devices.empty())
         return failure(ExitCode::NoDevice, Texts::tr("Kein passendes HID-Gerät gefunden (USB %1:%2).")
                                                .arg(usbIdText(ids.VID), usbIdText(ids.PID)));
-    // One device a line, path and product string separated by a tab for scripts.
+    // One device a line, path, serial number (empty when it has none) and
+    // product string separated by tabs for scripts.
     for (const hid::HidDeviceInfo& device : devices)
-        context.console.out(device.path + QLatin1Char('\t') + device.product);
+        context.console.out(device.path + QLatin1Char('\t') + device.serialNumber + QLatin1Char('\t') +
+                            device.product);
     return {};
 }
 

@@ -7,6 +7,8 @@
 #include "Transfer.h"
 #include "common/NumberFormat.h"
 
+#include <algorithm>
+
 namespace cli {
 
 namespace {
@@ -34,6 +36,93 @@ QStringList differences(const protocol::ConfigFields& written, const protocol::C
     return lines;
 }
 
+// Writes the frame, reads it back and compares; `differing` gets the settings
+// that differ when that is what went wrong.
+Status writeAndVerify(DeviceLink& link, const protocol::ConfigFrameResult& frame, QStringList* differing)
+{
+    Status status = writeConfiguration(link, frame.sendBuffer);
+    if (!status.ok())
+        return inStep(status, Texts::tr("Schreiben"));
+    protocol::TUsbReport reply;
+    status = readConfiguration(link, &reply);
+    if (!status.ok())
+        return inStep(status, Texts::tr("Zurücklesen"));
+    const protocol::ConfigFields readBack = protocol::decodeConfigReply(reply);
+    if (readBack == frame.fields)
+        return {};
+    *differing = differences(frame.fields, readBack);
+    return failure(ExitCode::VerifyMismatch,
+                   Texts::tr("Die zurückgelesene Konfiguration weicht von der geschriebenen ab:") +
+                       QLatin1Char('\n') + differing->join(QLatin1Char('\n')));
+}
+
+// Columns left-aligned to their widest cell, two blanks apart; the last one is
+// not padded.
+QStringList tableLines(const QList<QStringList>& rows)
+{
+    QList<qsizetype> widths;
+    for (const QStringList& row : rows)
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (widths.size() <= i)
+                widths << 0;
+            widths[i] = std::max(widths[i], row[i].size());
+        }
+    QStringList lines;
+    for (const QStringList& row : rows) {
+        QString line;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+        lines << line;
+    }
+    return lines;
+}
+
+// Every transmitter connected, one after another, each opened by its path; a
+// table of how each went.
+Status writeAll(CommandContext& context, const protocol::ConfigFrameResult& frame)
+{
+    Status status;
+    const std::optional<std::vector<hid::HidDeviceInfo>> listed = context.devices(&status);
+    if (!listed)
+        return status;
+    if (listed->empty()) {
+        const TUSBSettings ids = context.invocation.usb;
+        return failure(
+            ExitCode::NoDevice,
+            Texts::tr("Kein Transmitter gefunden (USB %1:%2).").arg(usbIdText(ids.VID), usbIdText(ids.PID)));
+    }
+    hid::HidBackend& backend = *context.backend(&status);
+    QList<QStringList> rows{{Texts::tr("Gerät"), Texts::tr("Ergebnis"), Texts::tr("Unterschiede")}};
+    Status first;
+    int failed = 0;
+    for (const hid::HidDeviceInfo& device : *listed) {
+        Status result;
+        QStringList differing;
+        if (const std::unique_ptr<DeviceLink> link =
+                DeviceLink::openPath(backend, device.path, context.invocation.timeoutMs, &result))
+            result = writeAndVerify(*link, frame, &differing);
+        const QString name = device.serialNumber.isEmpty() ? device.path
+                                                           : device.serialNumber + QStringLiteral(" (") +
+                                                                 device.path + QLatin1Char(')');
+        QString outcome = Texts::tr("OK");
+        if (result.code == ExitCode::VerifyMismatch)
+            outcome = Texts::tr("abweichend");
+        else if (!result.ok())
+            outcome = result.message.section(QLatin1Char('\n'), 0, 0);
+        rows << QStringList{name, outcome,
+                            differing.isEmpty() ? QStringLiteral("-") : differing.join(QStringLiteral("; "))};
+        if (!result.ok() && ++failed == 1)
+            first = result;
+    }
+    for (const QString& line : tableLines(rows))
+        context.console.out(line);
+    if (failed == 0)
+        return {};
+    // The first failure's exit status, so that a script learns what went wrong.
+    return failure(first.code,
+                   Texts::tr("%1 von %2 Transmittern nicht in Ordnung.").arg(failed).arg(listed->size()));
+}
+
 } // namespace
 
 Status runWrite(CommandContext& context)
@@ -43,27 +132,20 @@ Status runWrite(CommandContext& context)
                                        context.invocation.acceptChanges, &frame);
     if (!status.ok())
         return status;
+    if (context.invocation.all)
+        return writeAll(context, frame);
 
     const std::unique_ptr<DeviceLink> link = context.connect(&status);
     if (!link)
         return status;
-    status = writeConfiguration(*link, frame.sendBuffer);
+    QStringList differing;
+    status = writeAndVerify(*link, frame, &differing);
     // The virtual transmitter refuses a write its state file cannot take; the
     // file's reason is the answer, not the transmitter's error reply.
     if (const QString stateError = context.stateFileError(); !status.ok() && !stateError.isEmpty())
         return failure(ExitCode::InvalidFile, stateError);
     if (!status.ok())
-        return inStep(status, Texts::tr("Schreiben"));
-    protocol::TUsbReport reply;
-    status = readConfiguration(*link, &reply);
-    if (!status.ok())
-        return inStep(status, Texts::tr("Zurücklesen"));
-
-    const protocol::ConfigFields readBack = protocol::decodeConfigReply(reply);
-    if (readBack != frame.fields)
-        return failure(ExitCode::VerifyMismatch,
-                       Texts::tr("Die zurückgelesene Konfiguration weicht von der geschriebenen ab:") +
-                           QLatin1Char('\n') + differences(frame.fields, readBack).join(QLatin1Char('\n')));
+        return status;
     context.console.out(
         Texts::tr("Konfiguration geschrieben und zurückgelesen: alle Einstellungen stimmen überein."));
     return {};

@@ -28,11 +28,12 @@ const std::vector<Command>& commands()
          0,
          runRead},
         {QStringLiteral("write"),
-         QStringLiteral("DATEI.vek"),
+         QStringLiteral("[--all] [--accept-changes] DATEI.vek"),
          QT_TRANSLATE_NOOP("ksdctl",
                            "Schreibt die Konfiguration der Datei, wartet auf die Bestätigung, liest sie "
-                           "zurück und vergleicht jede Einstellung."),
-         {QStringLiteral("accept-changes")},
+                           "zurück und vergleicht jede Einstellung; mit --all in jeden angeschlossenen "
+                           "Transmitter nacheinander, mit einer Tabelle der Ergebnisse."),
+         {QStringLiteral("all"), QStringLiteral("accept-changes")},
          1,
          1,
          runWrite},
@@ -62,7 +63,8 @@ const std::vector<Command>& commands()
          runFreq},
         {QStringLiteral("list"),
          QString(),
-         QT_TRANSLATE_NOOP("ksdctl", "Listet die passenden HID-Geräte mit Pfad und Produktname."),
+         QT_TRANSLATE_NOOP("ksdctl",
+                           "Listet die passenden HID-Geräte mit Pfad, Seriennummer und Produktname."),
          {},
          0,
          0,
@@ -120,12 +122,73 @@ hid::HidBackend* CommandContext::backend(Status* status)
     return m_backend.get();
 }
 
-std::unique_ptr<DeviceLink> CommandContext::connect(Status* status)
+std::optional<std::vector<hid::HidDeviceInfo>> CommandContext::devices(Status* status)
 {
     hid::HidBackend* hid = backend(status);
     if (!hid)
+        return std::nullopt;
+    return hid->enumerate(invocation.usb.VID, invocation.usb.PID);
+}
+
+namespace {
+
+// One line per transmitter, as "list" shows them, for a message.
+QString candidateLines(const std::vector<hid::HidDeviceInfo>& devices)
+{
+    QString lines;
+    for (const hid::HidDeviceInfo& device : devices)
+        lines += QLatin1Char('\n') + device.path + QStringLiteral("  ") +
+                 (device.serialNumber.isEmpty() ? Texts::tr("(ohne Seriennummer)") : device.serialNumber) +
+                 QStringLiteral("  ") + device.product;
+    return lines;
+}
+
+} // namespace
+
+std::unique_ptr<DeviceLink> CommandContext::connect(Status* status)
+{
+    const std::optional<std::vector<hid::HidDeviceInfo>> listed = devices(status);
+    if (!listed)
         return nullptr;
-    return DeviceLink::open(*hid, invocation.usb, invocation.timeoutMs, status);
+    hid::HidBackend& library = *backend(status);
+    const QString& wanted = invocation.device;
+    if (!wanted.isEmpty()) {
+        std::vector<hid::HidDeviceInfo> named;
+        for (const hid::HidDeviceInfo& device : *listed)
+            if (device.path == wanted)
+                named = {device};
+        if (named.empty())
+            for (const hid::HidDeviceInfo& device : *listed)
+                if (device.serialNumber == wanted)
+                    named.push_back(device);
+        if (named.size() == 1)
+            return DeviceLink::openPath(library, named.front().path, invocation.timeoutMs, status);
+        if (named.size() > 1) {
+            *status = failure(ExitCode::SeveralDevices,
+                              Texts::tr("Mehrere Transmitter haben die Seriennummer „%1“; mit --device PFAD "
+                                        "einen wählen:")
+                                      .arg(wanted) +
+                                  candidateLines(named));
+            return nullptr;
+        }
+        QString message = Texts::tr("Kein Transmitter mit dem Pfad oder der Seriennummer „%1“.").arg(wanted);
+        if (!listed->empty())
+            message += QLatin1Char('\n') + Texts::tr("Angeschlossen sind:") + candidateLines(*listed);
+        *status = failure(ExitCode::NoDevice, message);
+        return nullptr;
+    }
+    if (listed->size() > 1) {
+        *status =
+            failure(ExitCode::SeveralDevices,
+                    Texts::tr("%1 Transmitter angeschlossen; mit --device PFAD oder --device SERIENNUMMER "
+                              "einen wählen (oder write --all):")
+                            .arg(listed->size()) +
+                        candidateLines(*listed));
+        return nullptr;
+    }
+    if (listed->size() == 1)
+        return DeviceLink::openPath(library, listed->front().path, invocation.timeoutMs, status);
+    return DeviceLink::open(library, invocation.usb, invocation.timeoutMs, status);
 }
 
 QString CommandContext::stateFileError() const

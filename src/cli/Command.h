@@ -24,11 +24,13 @@ struct Invocation {
     sim::SimulationOptions simulation;
     TUSBSettings usb;
     int timeoutMs = 3000;
-    QString outputFile;         // read -o
-    std::optional<int> count;   // live --count; endless without
-    bool csv = false;           // live --csv
-    int intervalMs = 1000;      // live --interval
+    QString outputFile;       // read -o
+    std::optional<int> count; // live --count; endless without
+    bool csv = false;         // live --csv
+    int intervalMs = 1000;    // live --interval
+    QString device;           // --device: a path or serial number; empty for the only transmitter
     bool acceptChanges = false; // frame, write --accept-changes
+    bool all = false;         // write --all: every transmitter connected, one after another
 };
 
 // What a command works with: the command line, the console and, on demand,
@@ -45,12 +47,16 @@ public:
     // made and initialised on first use; nullptr, with the reason in `status`,
     // when a file of the simulation cannot be used.
     hid::HidBackend* backend(Status* status);
-    // Opens the transmitter; nullptr, with the reason in `status`, when it is
-    // not there.
+    // Opens the transmitter --device names, or the only one there is; nullptr,
+    // with the reason in `status`, when it is not there, cannot be opened, or
+    // several are there and none is named.
     std::unique_ptr<DeviceLink> connect(Status* status);
     // Why the virtual transmitter's state file could not take what was written
     // to it; empty when it could, or without a state file.
     QString stateFileError() const;
+    // The transmitters with the identifiers, as the system lists them; nullptr
+    // in the same cases as backend().
+    std::optional<std::vector<hid::HidDeviceInfo>> devices(Status* status);
 
 private:
     std::unique_ptr<hid::HidBackend> m_backend;

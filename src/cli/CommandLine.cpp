@@ -24,7 +24,9 @@ const std::vector<OptionDefinition>& optionDefinitions()
     static const std::vector<OptionDefinition> definitions{
         {{QStringLiteral("simulate")},
          nullptr,
-         QT_TRANSLATE_NOOP("ksdctl", "Mit dem virtuellen Transmitter statt über USB arbeiten."),
+         QT_TRANSLATE_NOOP("ksdctl",
+                           "Mit dem virtuellen Transmitter statt über USB arbeiten; --simulate=N mit N "
+                           "virtuellen Transmittern."),
          nullptr,
          false},
         {{QStringLiteral("vid")},
@@ -35,6 +37,13 @@ const std::vector<OptionDefinition>& optionDefinitions()
         {{QStringLiteral("pid")},
          QT_TRANSLATE_NOOP("ksdctl", "hex"),
          QT_TRANSLATE_NOOP("ksdctl", "USB-Produkt-ID (Vorgabe 003F)."),
+         nullptr,
+         false},
+        {{QStringLiteral("device")},
+         QT_TRANSLATE_NOOP("ksdctl", "Pfad|Seriennummer"),
+         QT_TRANSLATE_NOOP("ksdctl",
+                           "Den Transmitter mit diesem Pfad oder dieser Seriennummer nehmen (ksdctl list "
+                           "zeigt beide); nötig, wenn mehrere angeschlossen sind."),
          nullptr,
          false},
         {{QStringLiteral("timeout")},
@@ -72,6 +81,13 @@ const std::vector<OptionDefinition>& optionDefinitions()
                            "wie sie in ihr stehen (fehlend, unlesbar, angepasst, doppelt); die Liste "
                            "kommt trotzdem auf die Standardfehlerausgabe."),
          "frame write",
+         false},
+        {{QStringLiteral("all")},
+         nullptr,
+         QT_TRANSLATE_NOOP(
+             "ksdctl", "In jeden angeschlossenen Transmitter schreiben, einen nach dem anderen; Exit-Status "
+                       "0 nur, wenn alle stimmen, sonst der des ersten Fehlschlags."),
+         "write",
          false},
         {{QStringLiteral("count")},
          QT_TRANSLATE_NOOP("ksdctl", "N"),
@@ -188,6 +204,8 @@ QStringList exitCodeLines()
         {ExitCode::VerifyMismatch, Texts::tr("das Zurückgelesene weicht vom Geschriebenen ab")},
         {ExitCode::UnexpectedReply,
          Texts::tr("unerwartete Antwort (Länge, Gerätetyp, Version oder unbekannte Werte)")},
+        {ExitCode::SeveralDevices,
+         Texts::tr("mehrere Transmitter angeschlossen und keiner mit --device gewählt")},
     };
     QStringList lines;
     for (const auto& [code, text] : codes)
@@ -216,10 +234,18 @@ std::optional<int> numberOption(const QString& option, const QString& text, int 
 
 } // namespace
 
-ParsedCommandLine parseCommandLine(const QStringList& arguments)
+ParsedCommandLine parseCommandLine(const QStringList& givenArguments)
 {
     ParsedCommandLine result;
     Invocation& inv = result.invocation;
+    QStringList arguments = givenArguments;
+    const std::optional<int> simulated = sim::takeSimulateCount(arguments);
+    if (!simulated) {
+        result.status =
+            usage(Texts::tr("--simulate=N erwartet eine Anzahl von 1 bis %1.").arg(sim::kMaxSimulated));
+        return result;
+    }
+    inv.simulation.count = *simulated;
 
     QCommandLineParser parser;
     std::vector<QCommandLineOption> options;
@@ -304,6 +330,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     }
     inv.csv = parser.isSet(QStringLiteral("csv"));
     inv.acceptChanges = parser.isSet(QStringLiteral("accept-changes"));
+    inv.all = parser.isSet(QStringLiteral("all"));
+    inv.device = parser.value(QStringLiteral("device"));
+    if (inv.all && !inv.device.isEmpty()) {
+        status = usage(Texts::tr("--all und --device schließen einander aus."));
+        return result;
+    }
     inv.outputFile = parser.value(QStringLiteral("output"));
 
     inv.simulation.simulate = parser.isSet(QStringLiteral("simulate"));

@@ -27,6 +27,21 @@ std::unique_ptr<DeviceLink> DeviceLink::open(hid::HidBackend& backend, TUSBSetti
     return std::unique_ptr<DeviceLink>(new DeviceLink(backend, device, timeoutMs));
 }
 
+std::unique_ptr<DeviceLink> DeviceLink::openPath(hid::HidBackend& backend, const QString& path, int timeoutMs,
+                                                 Status* status)
+{
+    hid::HidDevice* device = backend.openPath(path);
+    if (!device) {
+        QString message = Texts::tr("Der Transmitter %1 lässt sich nicht öffnen.").arg(path);
+        const QString reason = backend.openFailureReason();
+        if (!reason.isEmpty())
+            message += QLatin1Char('\n') + reason;
+        *status = failure(ExitCode::NoDevice, message);
+        return nullptr;
+    }
+    return std::unique_ptr<DeviceLink>(new DeviceLink(backend, device, timeoutMs));
+}
+
 DeviceLink::DeviceLink(hid::HidBackend& backend, hid::HidDevice* device, int timeoutMs)
     : m_backend(backend), m_device(device), m_timeoutMs(timeoutMs)
 {

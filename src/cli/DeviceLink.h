@@ -19,6 +19,10 @@ public:
     // `status`, when there is none or it cannot be opened.
     static std::unique_ptr<DeviceLink> open(hid::HidBackend& backend, TUSBSettings ids, int timeoutMs,
                                             Status* status);
+    // Opens the device with this path; nullptr, with the reason in `status`, when
+    // it cannot be opened.
+    static std::unique_ptr<DeviceLink> openPath(hid::HidBackend& backend, const QString& path, int timeoutMs,
+                                                Status* status);
     ~DeviceLink();
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;

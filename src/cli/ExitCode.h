@@ -17,6 +17,7 @@ enum class ExitCode : int {
     VerifyMismatch = 8, // what was read back differs from what was written
     UnexpectedReply =
         9, // a reply of wrong length, device type or version, or with values this program does not know
+    SeveralDevices = 10, // several transmitters connected and none chosen with --device
 };
 
 // The outcome of a step: an exit code and, unless it is Ok, what to tell the user.

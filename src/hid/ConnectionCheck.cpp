@@ -27,6 +27,30 @@ ConnectionVerdict whyNotOpened(const ConnectionFindings& findings)
     return ConnectionVerdict::OpenFailed;
 }
 
+DeviceState deviceState(HidBackend& backend, SystemProbe& probe, bool system,
+                        const ConnectionCheckInput& input, ConnectionFindings& findings,
+                        const HidDeviceInfo& device)
+{
+    // Without its path the one connected here is the only one there is.
+    if (input.connectedHere && (device.path == input.connectedPath ||
+                                (input.connectedPath.isEmpty() && findings.matching.size() == 1)))
+        return DeviceState::ConnectedHere;
+    if (HidDevice* opened = backend.openPath(device.path)) {
+        backend.close(opened);
+        return DeviceState::Usable;
+    }
+    if (findings.failure.isEmpty())
+        findings.failure = backend.openFailureReason();
+    if (system && device.path.startsWith(QLatin1String("/dev/"))) {
+        const int error = probe.accessError(device.path);
+        if (error == EACCES || error == EPERM)
+            return DeviceState::NoPermission;
+        if (!probe.processesHolding(device.path).processes.empty())
+            return DeviceState::Busy;
+    }
+    return DeviceState::OpenFailed;
+}
+
 } // namespace
 
 QString formatIds(std::uint16_t vendorId, std::uint16_t productId)
@@ -72,25 +96,38 @@ ConnectionFindings checkConnection(HidBackend& backend, SystemProbe& probe, cons
         return findings;
     }
 
-    // Opening takes the first device with the identifiers; that one is examined.
-    findings.node = findings.matching.front().path;
+    for (const HidDeviceInfo& device : findings.matching)
+        findings.states.push_back({device, deviceState(backend, probe, system, input, findings, device)});
+
+    // The verdict speaks of the transmitter connected here, else of the first
+    // that opens, else of the first there is.
+    std::size_t about = 0;
+    for (std::size_t i = 0; i < findings.states.size(); ++i)
+        if (findings.states[i].state == DeviceState::ConnectedHere ||
+            (findings.states[i].state == DeviceState::Usable &&
+             findings.states[about].state != DeviceState::ConnectedHere &&
+             findings.states[about].state != DeviceState::Usable)) {
+            about = i;
+        }
+    findings.node = findings.states[about].device.path;
     findings.deviceNodes = system && findings.node.startsWith(QLatin1String("/dev/"));
     if (findings.deviceNodes) {
         findings.accessError = probe.accessError(findings.node);
         findings.holders = probe.processesHolding(findings.node);
     }
-
-    if (input.connectedHere) {
+    switch (findings.states[about].state) {
+    case DeviceState::ConnectedHere:
         findings.verdict = ConnectionVerdict::ConnectedHere;
-        return findings;
-    }
-    if (HidDevice* device = backend.open(input.ids.VID, input.ids.PID)) {
-        backend.close(device);
+        break;
+    case DeviceState::Usable:
         findings.verdict = ConnectionVerdict::Openable;
-        return findings;
+        break;
+    case DeviceState::NoPermission:
+    case DeviceState::Busy:
+    case DeviceState::OpenFailed:
+        findings.verdict = whyNotOpened(findings);
+        break;
     }
-    findings.failure = backend.openFailureReason();
-    findings.verdict = whyNotOpened(findings);
     return findings;
 }
 

@@ -20,6 +20,7 @@ struct ConnectionCheckInput {
     bool simulated = false;     // the backend is the virtual transmitter
     bool connectedHere = false; // this program holds the transmitter open now; it is not opened again
     bool dataFolders = true;    // the program needs its languages and report templates beside it
+    QString connectedPath;      // the path of the one held open here; empty when not known
 };
 
 enum class ConnectionVerdict {
@@ -32,13 +33,28 @@ enum class ConnectionVerdict {
     NotFound,         // none with these identifiers
 };
 
+// What one device with the transmitter's identifiers is to this program.
+enum class DeviceState {
+    ConnectedHere, // open in this program
+    Usable,        // opens
+    NoPermission,  // this user may not open its node
+    Busy,          // does not open, and another program holds it
+    OpenFailed,    // does not open, for another reason
+};
+
+struct DeviceFinding {
+    HidDeviceInfo device;
+    DeviceState state = DeviceState::OpenFailed;
+};
+
 struct ConnectionFindings {
     ConnectionCheckInput input;
     ConnectionVerdict verdict = ConnectionVerdict::NotFound;
     std::vector<HidDeviceInfo> matching;   // with the transmitter's identifiers
+    std::vector<DeviceFinding> states;     // each of them, in the same order
     std::vector<HidDeviceInfo> others;     // every HID device, listed only when none matches
     std::vector<HidDeviceInfo> lookalikes; // among the others: same vendor, or a product named like it
-    QString node;                          // the device that opening takes (the first that matches)
+    QString node;                          // the device the verdict is about (connected, usable or first)
     bool deviceNodes = false;              // the node's rights and holders were looked at
     int accessError = 0;                   // errno of the rights check, 0 when allowed
     NodeHolders holders;                   // other programs that have the node open
@@ -52,8 +68,8 @@ struct ConnectionFindings {
     QString reportsFolder;
 };
 
-// Looks at everything; opens the transmitter once (and closes it at once) unless
-// input.connectedHere.
+// Looks at everything; opens each device with the identifiers once (and closes
+// it at once), except the one connected here.
 ConnectionFindings checkConnection(HidBackend& backend, SystemProbe& probe,
                                    const ConnectionCheckInput& input);
 

@@ -165,13 +165,41 @@ private:
                     "udev-Regel spielen keine Rolle."));
     }
 
+    static QString stateText(DeviceState state)
+    {
+        switch (state) {
+        case DeviceState::ConnectedHere:
+            return tr("mit diesem Programm verbunden");
+        case DeviceState::Usable:
+            return tr("benutzbar");
+        case DeviceState::NoPermission:
+            return tr("keine Berechtigung");
+        case DeviceState::Busy:
+            return tr("belegt");
+        case DeviceState::OpenFailed:
+            break;
+        }
+        return tr("lässt sich nicht öffnen");
+    }
+
+    // A device with the identifiers: what tells it from another one of its kind, and its state.
+    static QString findingText(const DeviceFinding& finding)
+    {
+        QString text = deviceText(finding.device);
+        if (!finding.device.serialNumber.isEmpty())
+            text += tr(", Seriennummer %1").arg(finding.device.serialNumber);
+        if (!finding.device.port.isEmpty())
+            text += tr(", USB-Anschluss %1").arg(finding.device.port);
+        return text + QStringLiteral(": ") + stateText(finding.state);
+    }
+
     void devices()
     {
         line(tr("HID-Geräte mit diesen Kennungen:"));
         if (f.matching.empty())
             indented(tr("keine"));
-        for (const HidDeviceInfo& device : f.matching)
-            indented(deviceText(device));
+        for (const DeviceFinding& finding : f.states)
+            indented(findingText(finding));
         if (!f.matching.empty())
             return;
         line(tr("Alle HID-Geräte des Systems:"));

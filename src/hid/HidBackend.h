@@ -21,6 +21,7 @@ struct HidDeviceInfo {
     QString product;
     QString serialNumber;
     int interfaceNumber = -1;
+    QString port; // the USB port it is plugged into ("1-1.2" on Linux); empty when unknown
 };
 
 class HidBackend {
@@ -34,6 +35,10 @@ public:
     // hid_open with no serial number: the first device with these identifiers,
     // or nullptr when none can be opened.
     virtual HidDevice* open(std::uint16_t vendorId, std::uint16_t productId) = 0;
+
+    // hid_open_path: the device enumerate() listed under this path, or nullptr
+    // when it cannot be opened (gone since it was listed, no rights, ...).
+    virtual HidDevice* openPath(const QString& path) = 0;
 
     // hid_read_timeout: bytes of one input report without the report number,
     // 0 when nothing arrived within the time, -1 when the device failed.
@@ -53,7 +58,7 @@ public:
     // any; listing needs no rights on the devices themselves.
     virtual std::vector<HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) = 0;
 
-    // Why the last open() returned nullptr although a matching device is present
+    // Why the last open() or openPath() returned nullptr although a matching device is present
     // (for example no permission on the device node); empty when no such device
     // was found. Only used to tell the user once, never to decide anything.
     virtual QString openFailureReason() { return {}; }

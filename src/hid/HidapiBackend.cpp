@@ -1,6 +1,7 @@
 #include "hid/HidapiBackend.h"
 
 #include "common/FileErrorText.h"
+#include "hid/UsbPort.h"
 
 #include <hidapi.h>
 
@@ -95,9 +96,28 @@ HidDevice* HidapiBackend::open(std::uint16_t vendorId, std::uint16_t productId)
         if (!device)
             reason = explainOpenFailure(vendorId, productId, lastGlobalError());
     }
+    setOpenFailureReason(reason);
+    return reinterpret_cast<HidDevice*>(device);
+}
+
+HidDevice* HidapiBackend::openPath(const QString& path)
+{
+    hid_device* device = nullptr;
+    QString reason;
+    {
+        std::lock_guard global(globalCallMutex());
+        device = hid_open_path(path.toLocal8Bit().constData());
+        if (!device)
+            reason = explainNodeFailure(path, lastGlobalError());
+    }
+    setOpenFailureReason(reason);
+    return reinterpret_cast<HidDevice*>(device);
+}
+
+void HidapiBackend::setOpenFailureReason(const QString& reason)
+{
     std::lock_guard lock(m_reasonMutex);
     m_openFailureReason = reason;
-    return reinterpret_cast<HidDevice*>(device);
 }
 
 int HidapiBackend::readTimeout(HidDevice* device, unsigned char* data, std::size_t length, int milliseconds)
@@ -151,6 +171,7 @@ std::vector<HidDeviceInfo> HidapiBackend::enumerate(std::uint16_t vendorId, std:
         info.product = d->product_string ? QString::fromWCharArray(d->product_string) : QString();
         info.serialNumber = d->serial_number ? QString::fromWCharArray(d->serial_number) : QString();
         info.interfaceNumber = d->interface_number;
+        info.port = usbPortOfNode(info.path);
         devices.push_back(std::move(info));
     }
     hid_free_enumeration(first);
@@ -171,13 +192,20 @@ QString HidapiBackend::explainOpenFailure(std::uint16_t vendorId, std::uint16_t 
         return {};
     const QString path = QString::fromLocal8Bit(found->path ? found->path : "");
     hid_free_enumeration(found);
+    const QString reason = explainNodeFailure(path, libraryError);
+    return reason.isEmpty() ? path + QStringLiteral(": ") + QStringLiteral("Öffnen fehlgeschlagen") : reason;
+}
 
+QString HidapiBackend::explainNodeFailure(const QString& path, const QString& libraryError)
+{
     QString reason;
 #if defined(__linux__)
     // hid_enumerate reads sysfs and needs no rights on the device node, so a
     // device that is listed but not opened is almost always a missing udev rule.
     const QByteArray node = path.toLocal8Bit();
     if (::access(node.constData(), R_OK | W_OK) != 0) {
+        if (errno == ENOENT)
+            return {};
         if (errno == EACCES || errno == EPERM)
             reason = QStringLiteral("keine Berechtigung zum Lesen und Schreiben (udev-Regel installiert?)");
         else

@@ -15,6 +15,7 @@ public:
     int init() override;
     int exit() override;
     HidDevice* open(std::uint16_t vendorId, std::uint16_t productId) override;
+    HidDevice* openPath(const QString& path) override;
     int readTimeout(HidDevice* device, unsigned char* data, std::size_t length, int milliseconds) override;
     int write(HidDevice* device, const unsigned char* data, std::size_t length) override;
     int manufacturerString(HidDevice* device, wchar_t* buffer, std::size_t maxLength) override;
@@ -35,6 +36,10 @@ public:
 
 private:
     QString explainOpenFailure(std::uint16_t vendorId, std::uint16_t productId, const QString& libraryError);
+    // Empty when the node is gone: a device unplugged since it was listed is no
+    // failure to tell anyone about.
+    static QString explainNodeFailure(const QString& path, const QString& libraryError);
+    void setOpenFailureReason(const QString& reason);
 
     // One device per program, so one gate serves every handle.
     DeviceCallGate m_gate;

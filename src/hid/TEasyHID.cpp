@@ -58,8 +58,14 @@ void TEasyHID::startReader()
     targets.data = [this](const unsigned char* data, qint64 length) { DoRecvData(data, length); };
     targets.text = [this](const QString& text) { DoRecvText(text); };
     targets.textWanted = [this] { return isSignalConnected(QMetaMethod::fromSignal(&TEasyHID::OnRecvText)); };
+    targets.device = [this](const hid::HidDeviceInfo& device) { m_openingDevice = device; };
+    targets.choiceNeeded = [this](const std::vector<hid::HidDeviceInfo>& devices) {
+        emit OnDeviceChoiceNeeded(devices);
+    };
+    targets.choiceDropped = [this] { m_devicePath.clear(); };
     m_reader->setTargets(std::move(targets));
     m_reader->setIdentifiers(m_usbSettings.VID, m_usbSettings.PID);
+    m_reader->setDevicePath(m_devicePath);
     m_reader->setTiming(m_readerTiming);
     m_handOver->readerStarting();
     m_reader->start();
@@ -93,6 +99,26 @@ QString TEasyHID::GetProductString()
     return m_device.productString();
 }
 
+std::vector<hid::HidDeviceInfo> TEasyHID::listDevices()
+{
+    return m_device.backend().enumerate(m_usbSettings.VID, m_usbSettings.PID);
+}
+
+void TEasyHID::selectDevice(const QString& path)
+{
+    if (m_stopping) {
+        qWarning("TEasyHID::selectDevice ignored while the reader is being stopped");
+        return;
+    }
+    if (m_isConnected && !path.isEmpty() && path == m_connectedDevice.path)
+        return;
+    // The old device goes first and the window hears of it, so nothing is sent
+    // to it in the time the new reader needs to find the chosen one.
+    SetReading(false);
+    m_devicePath = path;
+    SetReading(true);
+}
+
 void TEasyHID::DoShowStatus(const QString& status)
 {
     emit OnShowStatus(status);
@@ -100,12 +126,15 @@ void TEasyHID::DoShowStatus(const QString& status)
 
 void TEasyHID::DoConnected(bool connected)
 {
+    m_connectedDevice = m_openingDevice;
+    m_openingDevice = {};
     m_isConnected = connected;
     emit OnConnectionEvent(connected);
 }
 
 void TEasyHID::DoDisconnected(bool connected)
 {
+    m_connectedDevice = {};
     m_isConnected = connected;
     emit OnConnectionEvent(connected);
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace hid {
 class HandOver;
@@ -50,6 +51,16 @@ public:
     // Empty when no device is open.
     QString GetProductString();
 
+    // Every device with the identifiers now, whether or not it can be opened.
+    std::vector<hid::HidDeviceInfo> listDevices();
+    // The connected device as the system listed it; empty while not connected.
+    const hid::HidDeviceInfo& connectedDevice() const { return m_connectedDevice; }
+    // Connects to the device with this path only: disconnects from the one
+    // connected now, if another, and restarts the reader. An empty path goes
+    // back to taking the only device there is. Kept until that device is lost.
+    void selectDevice(const QString& path);
+    QString selectedDevicePath() const { return m_devicePath; }
+
 signals:
     void OnShowStatus(const QString& status);
     void OnConnectionEvent(bool connected);
@@ -58,6 +69,10 @@ signals:
     // The same report, one character per byte; the reader hands it over only
     // while something is connected to this signal.
     void OnRecvText(const QString& text);
+    // Several devices with the identifiers and none chosen: none is connected
+    // until selectDevice() names one. Emitted from the reader's hand-over, so a
+    // handler must not wait for the user.
+    void OnDeviceChoiceNeeded(const std::vector<hid::HidDeviceInfo>& devices);
 
 private:
     void DoShowStatus(const QString& status);
@@ -72,6 +87,9 @@ private:
     TUSBSettings m_usbSettings;
     TUsbHidBackgroundThread::Timing m_readerTiming;
     bool m_isConnected = false;
+    QString m_devicePath;
+    hid::HidDeviceInfo m_connectedDevice;
+    hid::HidDeviceInfo m_openingDevice; // reported by the reader just before it connects
     bool m_stopping = false;
     hid::SharedDevice m_device;
     hid::HandOver* m_handOver;

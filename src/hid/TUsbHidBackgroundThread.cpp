@@ -75,13 +75,15 @@ void TUsbHidBackgroundThread::run()
 void TUsbHidBackgroundThread::openDevice()
 {
     hid::HidBackend& backend = m_device.backend();
-    hid::HidDevice* opened = backend.open(m_vendorId, m_productId);
+    hid::HidDeviceInfo info;
+    hid::HidDevice* opened = openChosenOrOnly(&info);
     if (!opened) {
         reportOpenFailure();
         return;
     }
     m_device.adopt(opened);
     m_lastOpenFailure.clear();
+    m_offeredPaths.clear();
     StatusText = QStringLiteral("device is open, now going to read data from it");
     handOverStatus();
     StatusText = QStringLiteral("Manufacturer: ") +
@@ -90,7 +92,77 @@ void TUsbHidBackgroundThread::openDevice()
     StatusText =
         QStringLiteral("Product: ") + hid::queryDeviceString(backend, opened, hid::DeviceString::Product);
     handOverStatus();
+    handOverDevice(info);
     handOverConnected();
+}
+
+namespace {
+
+const hid::HidDeviceInfo* findPath(const std::vector<hid::HidDeviceInfo>& devices, const QString& path)
+{
+    for (const hid::HidDeviceInfo& device : devices)
+        if (device.path == path)
+            return &device;
+    return nullptr;
+}
+
+} // namespace
+
+hid::HidDevice* TUsbHidBackgroundThread::openChosenOrOnly(hid::HidDeviceInfo* info)
+{
+    hid::HidBackend& backend = m_device.backend();
+    const std::vector<hid::HidDeviceInfo> listed = backend.enumerate(m_vendorId, m_productId);
+    if (!m_devicePath.isEmpty()) {
+        if (const hid::HidDeviceInfo* chosen = findPath(listed, m_devicePath)) {
+            *info = *chosen;
+            m_openedByChoice = true;
+            return backend.openPath(m_devicePath);
+        }
+        StatusText = QStringLiteral("Gewählter Transmitter nicht mehr angeschlossen: ") + m_devicePath;
+        handOverStatus();
+        dropChoice();
+    }
+    m_openedByChoice = false;
+    if (listed.size() > 1) {
+        offerChoice(listed);
+        return nullptr;
+    }
+    m_offeredPaths.clear();
+    if (listed.size() == 1) {
+        *info = listed.front();
+        return backend.openPath(info->path);
+    }
+    // A backend that lists nothing may still open a device by its identifiers.
+    hid::HidDevice* opened = backend.open(m_vendorId, m_productId);
+    if (opened && backend.enumerate(m_vendorId, m_productId).size() > 1) {
+        // Several came at once between the listing and the open: which one was
+        // taken is chance, so none is.
+        backend.close(opened);
+        return nullptr;
+    }
+    return opened;
+}
+
+void TUsbHidBackgroundThread::offerChoice(const std::vector<hid::HidDeviceInfo>& devices)
+{
+    QStringList paths;
+    for (const hid::HidDeviceInfo& device : devices)
+        paths << device.path;
+    if (paths == m_offeredPaths)
+        return;
+    m_offeredPaths = paths;
+    StatusText = QStringLiteral("%1 Transmitter angeschlossen, keiner gewählt").arg(paths.size());
+    handOverStatus();
+    if (m_targets.choiceNeeded)
+        m_handOver.call([target = m_targets.choiceNeeded, devices] { target(devices); });
+}
+
+void TUsbHidBackgroundThread::dropChoice()
+{
+    m_devicePath.clear();
+    m_openedByChoice = false;
+    if (m_targets.choiceDropped)
+        m_handOver.call([target = m_targets.choiceDropped] { target(); });
 }
 
 void TUsbHidBackgroundThread::reportOpenFailure()
@@ -120,6 +192,10 @@ void TUsbHidBackgroundThread::readReport(qint32& ReadCount)
         // that checks IsConnected does not write to a handle being closed.
         handOverDisconnected();
         m_device.close();
+        // Unplugging the chosen transmitter ends the choice: the only one left is
+        // taken, among several the user is asked again.
+        if (m_openedByChoice)
+            dropChoice();
     } else if (usb::isWholeReport(LastReadResult)) {
         ++ReadCount;
         handOverData();
@@ -173,6 +249,12 @@ void TUsbHidBackgroundThread::handOverData()
         if (target)
             target(data, length);
     });
+}
+
+void TUsbHidBackgroundThread::handOverDevice(const hid::HidDeviceInfo& device)
+{
+    if (m_targets.device)
+        m_handOver.call([target = m_targets.device, device] { target(device); });
 }
 
 void TUsbHidBackgroundThread::handOverText()

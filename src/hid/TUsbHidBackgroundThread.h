@@ -8,11 +8,13 @@
 #include "hid/SharedDevice.h"
 
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class TUsbHidBackgroundThread : public QThread {
     Q_OBJECT
@@ -28,6 +30,14 @@ public:
         // Asked in the main thread with each report, before its data: whether the
         // text notification has a listener. Unset means it always has one.
         std::function<bool()> textWanted;
+        // The device about to be reported connected, as the system lists it (only
+        // its path is known when the backend listed nothing).
+        std::function<void(const hid::HidDeviceInfo& device)> device;
+        // Several devices with the identifiers and none chosen: the reader opens
+        // none of them. Handed over again only when the list changes.
+        std::function<void(const std::vector<hid::HidDeviceInfo>& devices)> choiceNeeded;
+        // The chosen device was lost or is gone: the reader no longer insists on it.
+        std::function<void()> choiceDropped;
     };
 
     static constexpr int kReportLength = usb::kReportLength;
@@ -47,6 +57,9 @@ public:
     // Before start().
     void setTargets(Targets targets);
     void setIdentifiers(quint16 vendorId, quint16 productId);
+    // Opens only the device with this path; empty: the only device with the
+    // identifiers, none while there are several.
+    void setDevicePath(const QString& path) { m_devicePath = path; }
     void setTiming(Timing timing) { m_timing = timing; }
 
     // Seen at the top of the next pass; also cuts a delay short.
@@ -61,6 +74,10 @@ private:
     bool pause(int milliseconds);
 
     void openDevice();
+    // The device to open, null when there is none to take; `info` describes it.
+    hid::HidDevice* openChosenOrOnly(hid::HidDeviceInfo* info);
+    void offerChoice(const std::vector<hid::HidDeviceInfo>& devices);
+    void dropChoice();
     void readReport(qint32& ReadCount);
     void reportOpenFailure();
 
@@ -69,6 +86,7 @@ private:
     void handOverDisconnected();
     void handOverData();
     void handOverText();
+    void handOverDevice(const hid::HidDeviceInfo& device);
 
     hid::SharedDevice& m_device;
     hid::HandOver& m_handOver;
@@ -83,6 +101,9 @@ private:
     QString ReportText;
     bool m_textWanted = false; // set during the data hand-over
     QString m_lastOpenFailure;
+    QString m_devicePath;          // the chosen device; empty for the only one
+    bool m_openedByChoice = false; // the open device is the chosen one
+    QStringList m_offeredPaths;    // the devices of the last choice handed over
 
     std::atomic<bool> m_stop{false};
     std::mutex m_pauseMutex;

@@ -4,6 +4,8 @@
 #include "sim/SimHidBackend.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <array>
 #include <utility>
 
@@ -36,7 +38,40 @@ const std::array<std::pair<const char*, Fault>, 13>& namedFaults()
 
 const QString kUnplugged = QStringLiteral("unplugged");
 
+std::optional<FaultChoice> faultWithoutTransmitter(const QString& text);
+
 } // namespace
+
+std::optional<int> takeSimulateCount(QStringList& arguments)
+{
+    int count = 1;
+    const QString prefix = QStringLiteral("--simulate=");
+    for (QString& argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(prefix))
+            continue;
+        bool ok = false;
+        count = argument.mid(prefix.size()).toInt(&ok);
+        if (!ok || count < 1 || count > kMaxSimulated)
+            return std::nullopt;
+        argument = QStringLiteral("--simulate");
+    }
+    return count;
+}
+
+QString stateFileOf(const QString& path, int count, std::size_t unit)
+{
+    if (count <= 1 || path.isEmpty())
+        return path;
+    const QFileInfo file(path);
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    const QString name =
+        file.completeBaseName() + QLatin1Char('-') + SimHidBackend::serialNumber(unit) + suffix;
+    return file.path() == QLatin1String(".") && !path.startsWith(QLatin1String("./"))
+               ? name
+               : QDir(file.path()).filePath(name);
+}
 
 QStringList faultNames()
 {
@@ -47,7 +82,27 @@ QStringList faultNames()
     return names;
 }
 
-std::optional<FaultChoice> faultFromName(const QString& text)
+std::optional<FaultChoice> faultFromName(const QString& given)
+{
+    QString text = given;
+    int transmitter = 0;
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        bool ok = false;
+        transmitter = text.mid(at + 1).toInt(&ok);
+        if (!ok || transmitter < 1 || transmitter > kMaxSimulated)
+            return std::nullopt;
+        text.truncate(at);
+    }
+    std::optional<FaultChoice> choice = faultWithoutTransmitter(text);
+    if (choice)
+        choice->transmitter = transmitter;
+    return choice;
+}
+
+namespace {
+
+std::optional<FaultChoice> faultWithoutTransmitter(const QString& text)
 {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     const QString name = text.left(colon);
@@ -72,6 +127,8 @@ std::optional<FaultChoice> faultFromName(const QString& text)
     return choice;
 }
 
+} // namespace
+
 std::unique_ptr<hid::HidBackend> createBackend(const SimulationOptions& options, TUSBSettings ids,
                                                QString* error, BackendProblem* problem)
 {
@@ -90,14 +147,31 @@ std::unique_ptr<hid::HidBackend> createBackend(const SimulationOptions& options,
                          .arg(options.fault, faultNames().join(QStringLiteral(", ")));
         return refuse(BackendProblem::UnknownFault);
     }
+    if (fault && fault->transmitter > std::max(1, options.count)) {
+        if (error)
+            *error =
+                QCoreApplication::translate("sim", "Fehlerfall „%1“: Es gibt nur %2 virtuelle Transmitter.")
+                    .arg(options.fault)
+                    .arg(std::max(1, options.count));
+        return refuse(BackendProblem::UnknownFault);
+    }
     auto backend = std::make_unique<SimHidBackend>(nullptr, ids);
-    if (!options.statePath.isEmpty() && !backend->setStateFile(options.statePath, error))
-        return refuse(BackendProblem::StateFile);
+    const int count = std::clamp(options.count, 1, kMaxSimulated);
+    for (int i = 1; i < count; ++i)
+        backend->addTransmitter();
+    for (std::size_t i = 0; i < std::size_t(count); ++i)
+        if (!options.statePath.isEmpty() &&
+            !backend->setStateFile(stateFileOf(options.statePath, count, i), error, i))
+            return refuse(BackendProblem::StateFile);
     if (!options.tracePath.isEmpty() && !backend->setTraceFile(options.tracePath, error))
         return refuse(BackendProblem::TraceFile);
     if (fault) {
-        backend->setFault(fault->fault, fault->delayMs);
-        backend->setPlugged(!fault->unplugged);
+        for (std::size_t i = 0; i < std::size_t(count); ++i) {
+            if (fault->transmitter != 0 && std::size_t(fault->transmitter - 1) != i)
+                continue;
+            backend->setFault(fault->fault, fault->delayMs, i);
+            backend->setPlugged(!fault->unplugged, i);
+        }
     }
     return backend;
 }

@@ -15,20 +15,36 @@ namespace sim {
 
 struct SimulationOptions {
     bool simulate = false;
+    int count = 1;     // virtual transmitters, each with its own serial number and state
     QString tracePath; // traffic of the virtual transmitter; empty for none
-    QString statePath; // its stored configuration between runs; empty for none
+    QString statePath; // its stored configuration between runs (stateFileOf()); empty for none
     QString fault;     // a fault name (faultNames()), empty for none
 };
 
 // A fault as named on the command line: "name" or "name:milliseconds" (the
-// delay of "delayed"). "unplugged" is no fault of the transmitter but its absence.
+// delay of "delayed"), either followed by "@N" for the N-th transmitter only
+// (from 1). "unplugged" is no fault of the transmitter but its absence.
 struct FaultChoice {
     Fault fault = Fault::None;
     int delayMs = 0;
     bool unplugged = false;
+    int transmitter = 0; // 1 for the first, ...; 0 for every one
 };
 std::optional<FaultChoice> faultFromName(const QString& name);
 QStringList faultNames();
+
+// The state file of one of `count` transmitters: `path` itself for a single
+// one; with several, each has its own beside it with its serial number in the
+// name, "zustand.txt" giving "zustand-SIM-0001.txt", "zustand-SIM-0002.txt", ...
+QString stateFileOf(const QString& path, int count, std::size_t unit);
+
+// The most virtual transmitters one run simulates.
+constexpr int kMaxSimulated = 16;
+
+// "--simulate=N" in `arguments` becomes "--simulate" (a switch for the option
+// parser), and N is returned: 1 without it, nothing when N is no number from 1
+// to kMaxSimulated.
+std::optional<int> takeSimulateCount(QStringList& arguments);
 
 enum class BackendProblem {
     None,

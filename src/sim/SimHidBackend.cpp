@@ -12,33 +12,97 @@
 namespace sim {
 
 struct SimHidBackend::Handle {
+    std::size_t unit;
     quint64 plugGeneration;
 };
 
 SimHidBackend::SimHidBackend(std::unique_ptr<VirtualTransmitter> transmitter, TUSBSettings ids)
-    : m_transmitter(transmitter ? std::move(transmitter) : std::make_unique<VirtualTransmitter>()),
-      m_vendorId(ids.VID), m_productId(ids.PID)
+    : m_vendorId(ids.VID), m_productId(ids.PID)
 {
+    addTransmitter(std::move(transmitter));
 }
 
 SimHidBackend::~SimHidBackend() = default;
 
-hid::HidDevice* SimHidBackend::open(std::uint16_t vendorId, std::uint16_t productId)
+std::size_t SimHidBackend::addTransmitter(std::unique_ptr<VirtualTransmitter> transmitter, bool plugged)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_plugged || vendorId != m_vendorId || productId != m_productId)
-        return nullptr;
-    m_handles.push_back(std::make_unique<Handle>(Handle{m_plugGeneration}));
+    const std::size_t index = m_units.size();
+    Unit added;
+    // Each has readings of its own, not the same drift on every screen.
+    added.transmitter = transmitter ? std::move(transmitter)
+                                    : std::make_unique<VirtualTransmitter>(static_cast<quint32>(index + 1));
+    added.plugged = plugged;
+    m_units.push_back(std::move(added));
+    m_changed.notify_all();
+    return index;
+}
+
+std::size_t SimHidBackend::transmitterCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_units.size();
+}
+
+QString SimHidBackend::devicePath(std::size_t unit)
+{
+    const QString first = QStringLiteral("virtuell:ksd-2x-devo");
+    return unit == 0 ? first : first + QStringLiteral("-%1").arg(unit + 1);
+}
+
+QString SimHidBackend::serialNumber(std::size_t unit)
+{
+    return QStringLiteral("SIM-%1").arg(unit + 1, 4, 10, QLatin1Char('0'));
+}
+
+QString SimHidBackend::portName(std::size_t unit)
+{
+    return QStringLiteral("virtuell-%1").arg(unit + 1);
+}
+
+SimHidBackend::Unit& SimHidBackend::unitAt(std::size_t index)
+{
+    if (index >= m_units.size())
+        qFatal("SimHidBackend: there is no transmitter %zu", index);
+    return m_units[index];
+}
+
+hid::HidDevice* SimHidBackend::openUnit(std::size_t index)
+{
+    m_handles.push_back(std::make_unique<Handle>(Handle{index, m_units[index].plugGeneration}));
     // The seam's handle type stays opaque; only this backend ever turns it back.
     return reinterpret_cast<hid::HidDevice*>(m_handles.back().get());
 }
 
-bool SimHidBackend::isLive(const hid::HidDevice* device) const
+hid::HidDevice* SimHidBackend::open(std::uint16_t vendorId, std::uint16_t productId)
+{
+    std::lock_guard lock(m_mutex);
+    if (vendorId != m_vendorId || productId != m_productId)
+        return nullptr;
+    for (std::size_t i = 0; i < m_units.size(); ++i)
+        if (m_units[i].plugged)
+            return openUnit(i);
+    return nullptr;
+}
+
+hid::HidDevice* SimHidBackend::openPath(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < m_units.size(); ++i)
+        if (m_units[i].plugged && devicePath(i) == path)
+            return openUnit(i);
+    return nullptr;
+}
+
+SimHidBackend::Unit* SimHidBackend::liveUnit(const hid::HidDevice* device)
 {
     const auto* handle = reinterpret_cast<const Handle*>(device);
     const bool known = std::any_of(m_handles.begin(), m_handles.end(),
                                    [handle](const std::unique_ptr<Handle>& h) { return h.get() == handle; });
-    return known && m_plugged && handle->plugGeneration == m_plugGeneration;
+    if (!known)
+        return nullptr;
+    Unit& owner = m_units[handle->unit];
+    return owner.plugged && handle->plugGeneration == owner.plugGeneration ? &owner : nullptr;
 }
 
 int SimHidBackend::readTimeout(hid::HidDevice* device, unsigned char* data, std::size_t length,
@@ -48,15 +112,17 @@ int SimHidBackend::readTimeout(hid::HidDevice* device, unsigned char* data, std:
     const bool waitForever = milliseconds < 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, milliseconds));
     for (;;) {
-        if (!isLive(device))
+        Unit* owner = liveUnit(device);
+        if (!owner)
             return -1;
+        std::vector<Pending>& pending = owner->pending;
         const Clock::time_point now = Clock::now();
-        if (!m_pending.empty() && m_pending.front().due <= now) {
-            const protocol::TUsbReport report = m_pending.front().report;
-            m_pending.erase(m_pending.begin());
-            trace("<-", report);
+        if (!pending.empty() && pending.front().due <= now) {
+            const protocol::TUsbReport report = pending.front().report;
+            pending.erase(pending.begin());
+            trace(reinterpret_cast<const Handle*>(device)->unit, "<-", report);
             std::size_t n = std::min<std::size_t>(length, protocol::kReportSize);
-            if (m_transmitter->fault() == Fault::ShortReport)
+            if (owner->transmitter->fault() == Fault::ShortReport)
                 n = std::min<std::size_t>(n, protocol::kReportSize / 2);
             std::copy_n(report.bytes.begin(), n, data);
             return static_cast<int>(n);
@@ -64,8 +130,8 @@ int SimHidBackend::readTimeout(hid::HidDevice* device, unsigned char* data, std:
         if (!waitForever && now >= deadline)
             return 0;
         Clock::time_point wakeAt = waitForever ? Clock::time_point::max() : deadline;
-        if (!m_pending.empty())
-            wakeAt = std::min(wakeAt, m_pending.front().due);
+        if (!pending.empty())
+            wakeAt = std::min(wakeAt, pending.front().due);
         if (wakeAt == Clock::time_point::max())
             m_changed.wait(lock);
         else
@@ -76,18 +142,19 @@ int SimHidBackend::readTimeout(hid::HidDevice* device, unsigned char* data, std:
 int SimHidBackend::write(hid::HidDevice* device, const unsigned char* data, std::size_t length)
 {
     std::lock_guard lock(m_mutex);
-    if (!isLive(device) || length < 1)
+    Unit* owner = liveUnit(device);
+    if (!owner || length < 1)
         return -1;
     // data[0] is the report number; whatever is missing of the report is zero,
     // as the HID layer pads a short output report.
     const protocol::TUsbReport request = protocol::TUsbReport::fromData(data + 1, length - 1);
-    trace("->", request);
+    trace(reinterpret_cast<const Handle*>(device)->unit, "->", request);
     const Clock::time_point now = Clock::now();
-    for (const VirtualTransmitter::Reply& reply : m_transmitter->handle(request, sinceStartMs())) {
+    for (const VirtualTransmitter::Reply& reply : owner->transmitter->handle(request, sinceStartMs())) {
         const Pending pending{now + std::chrono::milliseconds(reply.delayMs), reply.report};
-        const auto at = std::upper_bound(m_pending.begin(), m_pending.end(), pending.due,
+        const auto at = std::upper_bound(owner->pending.begin(), owner->pending.end(), pending.due,
                                          [](Clock::time_point due, const Pending& p) { return due < p.due; });
-        m_pending.insert(at, pending);
+        owner->pending.insert(at, pending);
     }
     m_changed.notify_all();
     return static_cast<int>(length);
@@ -98,7 +165,7 @@ int SimHidBackend::copyString(const hid::HidDevice* device, const QString& text,
 {
     {
         std::lock_guard lock(m_mutex);
-        if (!isLive(device))
+        if (!liveUnit(device))
             return -1;
     }
     if (maxLength == 0)
@@ -128,38 +195,39 @@ void SimHidBackend::close(hid::HidDevice* device)
     m_changed.notify_all();
 }
 
-void SimHidBackend::setPlugged(bool plugged)
+void SimHidBackend::setPlugged(bool plugged, std::size_t index)
 {
     std::lock_guard lock(m_mutex);
-    if (plugged == m_plugged)
+    Unit& target = unitAt(index);
+    if (plugged == target.plugged)
         return;
-    m_plugged = plugged;
+    target.plugged = plugged;
     if (!plugged) {
-        ++m_plugGeneration;
-        m_pending.clear();
+        ++target.plugGeneration;
+        target.pending.clear();
     }
     m_changed.notify_all();
 }
 
-void SimHidBackend::setFault(Fault fault, int delayMs)
+void SimHidBackend::setFault(Fault fault, int delayMs, std::size_t index)
 {
     std::lock_guard lock(m_mutex);
-    m_transmitter->setFault(fault, delayMs);
+    unitAt(index).transmitter->setFault(fault, delayMs);
 }
 
-void SimHidBackend::injectReport(const protocol::TUsbReport& report)
+void SimHidBackend::injectReport(const protocol::TUsbReport& report, std::size_t index)
 {
     std::lock_guard lock(m_mutex);
-    const Clock::time_point due =
-        m_pending.empty() ? Clock::now() : std::max(Clock::now(), m_pending.back().due);
-    m_pending.push_back({due, report});
+    std::vector<Pending>& pending = unitAt(index).pending;
+    const Clock::time_point due = pending.empty() ? Clock::now() : std::max(Clock::now(), pending.back().due);
+    pending.push_back({due, report});
     m_changed.notify_all();
 }
 
-void SimHidBackend::withTransmitter(const std::function<void(VirtualTransmitter&)>& action)
+void SimHidBackend::withTransmitter(const std::function<void(VirtualTransmitter&)>& action, std::size_t index)
 {
     std::lock_guard lock(m_mutex);
-    action(*m_transmitter);
+    action(*unitAt(index).transmitter);
 }
 
 bool SimHidBackend::setTraceFile(const QString& path, QString* error)
@@ -179,7 +247,7 @@ bool SimHidBackend::setTraceFile(const QString& path, QString* error)
     return true;
 }
 
-bool SimHidBackend::setStateFile(const QString& path, QString* error)
+bool SimHidBackend::setStateFile(const QString& path, QString* error, std::size_t index)
 {
     const SimStateLoad loaded = loadSimState(path);
     if (loaded.status == SimStateLoad::Status::Refused) {
@@ -188,9 +256,10 @@ bool SimHidBackend::setStateFile(const QString& path, QString* error)
         return false;
     }
     std::lock_guard lock(m_mutex);
+    VirtualTransmitter& transmitter = *unitAt(index).transmitter;
     if (loaded.status == SimStateLoad::Status::Loaded)
-        m_transmitter->setConfiguration(loaded.fields);
-    m_transmitter->setStoreHook([this, path](const protocol::ConfigFields& fields) {
+        transmitter.setConfiguration(loaded.fields);
+    transmitter.setStoreHook([this, path](const protocol::ConfigFields& fields) {
         QString reason;
         const bool saved = saveSimState(path, fields, &reason);
         {
@@ -218,11 +287,12 @@ QString SimHidBackend::product()
     return QCoreApplication::translate("sim", "KSD-2x-Devo (virtuell)");
 }
 
-void SimHidBackend::trace(const char* direction, const protocol::TUsbReport& report)
+void SimHidBackend::trace(std::size_t index, const char* direction, const protocol::TUsbReport& report)
 {
     if (!m_trace.isOpen())
         return;
-    const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+    const QString who = m_units.size() > 1 ? serialNumber(index) + QLatin1Char(' ') : QString();
+    const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + who +
                          QLatin1String(direction) + hexdump::spacedHex(report.toByteArray()) +
                          QLatin1Char('\n');
     m_trace.write(line.toUtf8());
@@ -237,17 +307,24 @@ qint64 SimHidBackend::sinceStartMs() const
 std::vector<hid::HidDeviceInfo> SimHidBackend::enumerate(std::uint16_t vendorId, std::uint16_t productId)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_plugged || (vendorId != 0 && vendorId != m_vendorId) ||
-        (productId != 0 && productId != m_productId))
+    if ((vendorId != 0 && vendorId != m_vendorId) || (productId != 0 && productId != m_productId))
         return {};
-    hid::HidDeviceInfo info;
-    info.path = devicePath();
-    info.vendorId = m_vendorId;
-    info.productId = m_productId;
-    info.manufacturer = manufacturer();
-    info.product = product();
-    info.interfaceNumber = 0;
-    return {info};
+    std::vector<hid::HidDeviceInfo> listed;
+    for (std::size_t i = 0; i < m_units.size(); ++i) {
+        if (!m_units[i].plugged)
+            continue;
+        hid::HidDeviceInfo info;
+        info.path = devicePath(i);
+        info.vendorId = m_vendorId;
+        info.productId = m_productId;
+        info.manufacturer = manufacturer();
+        info.product = product();
+        info.serialNumber = serialNumber(i);
+        info.interfaceNumber = 0;
+        info.port = portName(i);
+        listed.push_back(std::move(info));
+    }
+    return listed;
 }
 
 } // namespace sim

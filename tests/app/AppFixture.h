@@ -55,11 +55,16 @@ struct AppFixture {
     // otherwise) and the comparisons' messages.
     RecordingComparisonPrompts* comparisonPrompts = nullptr;
 
-    explicit AppFixture(const StoredPreferences& prefs = {}, bool plugged = true)
+    // `transmitters` virtual transmitters, all plugged in or none.
+    explicit AppFixture(const StoredPreferences& prefs = {}, bool plugged = true,
+                        std::size_t transmitters = 1)
     {
         storePreferences(prefs);
         backend = std::make_unique<sim::SimHidBackend>();
-        backend->setPlugged(plugged);
+        for (std::size_t i = 1; i < transmitters; ++i)
+            backend->addTransmitter();
+        for (std::size_t i = 0; i < transmitters; ++i)
+            backend->setPlugged(plugged, i);
         form = std::make_unique<TForm1>(*backend, TUSBSettings{},
                                         TForm1::Environment{&timers, kQuickReader, [this] { return now(); }});
         auto prompts = std::make_unique<RecordingComparisonPrompts>();

@@ -269,6 +269,10 @@ private slots:
         QTest::newRow("a delay that cannot be sent")
             << QStringList{"--simulate", "--sim-state", "{state}", "write", "{badDelay}"} << 7
             << "Optokoppler 1, Ausschaltverzögerung: \"abc\"";
+        QTest::newRow("--all with --device")
+            << QStringList{"--device", "SIM-0001", "write", "--all", "{dir}/a.vek"} << 2
+            << "--all und --device schließen einander aus";
+        QTest::newRow("no transmitters") << QStringList{"--simulate=0", "list"} << 2 << "--simulate=N";
         QTest::newRow("damaged state file")
             << QStringList{"--simulate", "--sim-state", "{damaged}", "read"} << 7 << "beschädigt";
         // A file the settings do not take as written is used only when told so.
@@ -376,7 +380,78 @@ private slots:
 
         const Run list = ksdctl.sim({"list"});
         QCOMPARE(list.exitCode, 0);
-        QCOMPARE(list.out, "virtuell:ksd-2x-devo\tKSD-2x-Devo (virtuell)\n");
+        QCOMPARE(list.out, "virtuell:ksd-2x-devo\tSIM-0001\tKSD-2x-Devo (virtuell)\n");
+    }
+
+    // With several transmitters a command talks to the one --device names, by
+    // path or serial number, and to none without it.
+    void deviceIsChosenByPathOrSerial_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("written"); // the transmitters whose configuration was stored
+        QTest::newRow("by path") << QStringList{"--device", "virtuell:ksd-2x-devo-2", "write", "{file}"} << 0
+                                 << "alle Einstellungen stimmen überein" << QStringList{"SIM-0002"};
+        QTest::newRow("by serial") << QStringList{"--device", "SIM-0003", "write", "{file}"} << 0
+                                   << "alle Einstellungen stimmen überein" << QStringList{"SIM-0003"};
+        QTest::newRow("several, none chosen")
+            << QStringList{"write", "{file}"} << 10
+            << "3 Transmitter angeschlossen; mit --device PFAD oder --device SERIENNUMMER einen wählen (oder "
+               "write --all):\n  virtuell:ksd-2x-devo  SIM-0001  KSD-2x-Devo (virtuell)\n  "
+               "virtuell:ksd-2x-devo-2  SIM-0002  KSD-2x-Devo (virtuell)\n  virtuell:ksd-2x-devo-3  SIM-0003"
+            << QStringList();
+        QTest::newRow("several, none chosen, reading")
+            << QStringList{"read"} << 10 << "SIM-0002" << QStringList();
+        QTest::newRow("no such transmitter")
+            << QStringList{"--device", "SIM-0009", "read"} << 3
+            << "Kein Transmitter mit dem Pfad oder der Seriennummer „SIM-0009“.\n  Angeschlossen sind:\n  "
+               "virtuell:ksd-2x-devo  SIM-0001"
+            << QStringList();
+    }
+    void deviceIsChosenByPathOrSerial()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(QStringList, written);
+        Ksdctl ksdctl;
+        arguments.replaceInStrings("{file}",
+                                   ksdctl.file("anlage.vek", startupWith({{"VerzEin=0", "VerzEin=7"}})));
+        const Run run =
+            ksdctl.run(QStringList{"--simulate=3", "--sim-state", ksdctl.statePath()} + arguments);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(show(run)));
+        QVERIFY2((exitCode == 0 ? run.out : run.err).contains(message), qPrintable(show(run)));
+        for (const QString serial : {"SIM-0001", "SIM-0002", "SIM-0003"})
+            QCOMPARE(QFile::exists(ksdctl.path("sim-state-" + serial + ".txt")), written.contains(serial));
+    }
+
+    // Every transmitter connected is written and checked in turn; a table says
+    // how each went, and the exit status is 0 only when all went well.
+    void writeAllCommissionsEveryTransmitter()
+    {
+        Ksdctl ksdctl;
+        const QString file = ksdctl.file("anlage.vek", fixture("startup.vek"));
+        const QStringList sim{"--simulate=3", "--sim-state", ksdctl.statePath()};
+        const Run list = ksdctl.run(sim + QStringList{"list"});
+        QCOMPARE(list.out.split('\n', Qt::SkipEmptyParts).size(), 3);
+
+        const Run failing =
+            ksdctl.run(sim + QStringList{"--sim-fault", "stores-other-value@2", "write", "--all", file});
+        QVERIFY2(failing.exitCode == 8, qPrintable(show(failing)));
+        QCOMPARE(failing.out.split('\n', Qt::SkipEmptyParts),
+                 QStringList(
+                     {"Gerät" + QString(30, ' ') + "Ergebnis    Unterschiede",
+                      "SIM-0001 (virtuell:ksd-2x-devo)    OK          -",
+                      "SIM-0002 (virtuell:ksd-2x-devo-2)  abweichend  Optokoppler 1, Einschaltverzögerung: "
+                      "geschrieben 0 Sekunden, gelesen 1 Sekunden",
+                      "SIM-0003 (virtuell:ksd-2x-devo-3)  OK          -"}));
+        QVERIFY2(failing.err.contains("1 von 3 Transmittern nicht in Ordnung."), qPrintable(show(failing)));
+
+        const Run all = ksdctl.run(sim + QStringList{"write", "--all", file});
+        QVERIFY2(all.exitCode == 0, qPrintable(show(all)));
+        QCOMPARE(all.out.count("  OK  "), 3);
+        QVERIFY(all.err.isEmpty());
     }
 
     // The connection check as text; its exit status says whether the
@@ -402,7 +477,7 @@ private slots:
         QCOMPARE(help.exitCode, 0);
         for (const char* command : {"frame", "read", "write", "live", "version", "freq", "list", "doctor"})
             QVERIFY2(help.out.contains(QStringLiteral("\n  ") + QLatin1String(command)), command);
-        for (int code = 0; code <= 9; ++code)
+        for (int code = 0; code <= 10; ++code)
             QVERIFY2(help.out.contains(QStringLiteral("\n  %1  ").arg(code)),
                      qPrintable(QString::number(code)));
         QVERIFY(!help.out.contains("sim-fault")); // for tests only

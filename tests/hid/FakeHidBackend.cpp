@@ -149,15 +149,109 @@ hid::HidDevice* FakeHidBackend::open(std::uint16_t vendorId, std::uint16_t produ
         if (m_present && !m_denyReason.isEmpty()) {
             m_lastFailure = m_denyReason;
         } else if (m_present) {
-            if (std::any_of(m_handles.begin(), m_handles.end(), [](const Handle& h) { return h.open; }))
-                m_misuse << QStringLiteral("open while another handle is open");
-            m_handles.push_back(Handle{static_cast<int>(m_handles.size()) + 1, true, false});
-            ++m_successfulOpens;
-            result = asDevice(&m_handles.back());
+            result = addHandle(QString());
         }
     }
     m_changed.notify_all();
     return result;
+}
+
+hid::HidDevice* FakeHidBackend::addHandle(const QString& path)
+{
+    if (std::any_of(m_handles.begin(), m_handles.end(), [](const Handle& h) { return h.open; }))
+        m_misuse << QStringLiteral("open while another handle is open");
+    m_handles.push_back(Handle{static_cast<int>(m_handles.size()) + 1, true, false, path});
+    ++m_successfulOpens;
+    m_openedPaths << path;
+    return asDevice(&m_handles.back());
+}
+
+hid::HidDevice* FakeHidBackend::openPath(const QString& path)
+{
+    hid::HidDevice* result = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_openCalls;
+        m_readerThreads.insert(QThread::currentThread());
+        m_lastFailure.clear();
+        for (Listed& listed : m_listed) {
+            if (listed.info.path != path)
+                continue;
+            if (listed.vanishBeforeOpen)
+                listed.present = listed.vanishBeforeOpen = false;
+            if (!listed.present)
+                break;
+            if (!m_denyReason.isEmpty())
+                m_lastFailure = m_denyReason;
+            else
+                result = addHandle(path);
+        }
+    }
+    m_changed.notify_all();
+    return result;
+}
+
+std::vector<hid::HidDeviceInfo> FakeHidBackend::enumerate(std::uint16_t vendorId, std::uint16_t productId)
+{
+    std::lock_guard lock(m_mutex);
+    ++m_enumerateCalls;
+    std::vector<hid::HidDeviceInfo> found;
+    for (const Listed& listed : m_listed)
+        if (listed.present && (vendorId == 0 || vendorId == listed.info.vendorId) &&
+            (productId == 0 || productId == listed.info.productId))
+            found.push_back(listed.info);
+    return found;
+}
+
+void FakeHidBackend::plugInListed(const QString& path, const QString& serial)
+{
+    std::lock_guard lock(m_mutex);
+    for (Listed& listed : m_listed)
+        if (listed.info.path == path) {
+            listed.present = true;
+            return;
+        }
+    Listed listed;
+    listed.info.path = path;
+    listed.info.vendorId = 0x04D8;
+    listed.info.productId = 0x003F;
+    listed.info.product = m_product;
+    listed.info.serialNumber = serial;
+    m_listed.push_back(listed);
+}
+
+void FakeHidBackend::unplugListed(const QString& path)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        for (Listed& listed : m_listed)
+            if (listed.info.path == path)
+                listed.present = false;
+        for (Handle& handle : m_handles)
+            if (handle.open && handle.path == path)
+                handle.lost = true;
+    }
+    m_changed.notify_all();
+}
+
+void FakeHidBackend::vanishBeforeOpen(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    for (Listed& listed : m_listed)
+        if (listed.info.path == path)
+            listed.vanishBeforeOpen = true;
+}
+
+int FakeHidBackend::enumerateCalls() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_enumerateCalls;
+}
+
+QStringList FakeHidBackend::openedPaths() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_openedPaths;
 }
 
 FakeHidBackend::Handle* FakeHidBackend::checkedHandle(hid::HidDevice* device, const char* call)

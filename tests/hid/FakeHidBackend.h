@@ -30,6 +30,17 @@ public:
     // Whether write() answers with its length (an unplugged device answers -1 anyway).
     void setWriteResult(int result);
 
+    // Devices the fake lists, each opened by its path. Without any, the fake
+    // lists nothing and only open() by identifiers finds its one device.
+    void plugInListed(const QString& path, const QString& serial);
+    void unplugListed(const QString& path); // its open handle's next read fails
+    // The next openPath(path) finds the device gone, as if it had been unplugged
+    // between the listing and the open.
+    void vanishBeforeOpen(const QString& path);
+    // The path each open handle was opened with, in order of opening.
+    QStringList openedPaths() const;
+    int enumerateCalls() const;
+
     bool deviceOpen() const;
     int openCalls() const;
     int successfulOpens() const;
@@ -51,6 +62,7 @@ public:
     int init() override { return 0; }
     int exit() override { return 0; }
     hid::HidDevice* open(std::uint16_t vendorId, std::uint16_t productId) override;
+    hid::HidDevice* openPath(const QString& path) override;
     int readTimeout(hid::HidDevice* device, unsigned char* data, std::size_t length,
                     int milliseconds) override;
     int write(hid::HidDevice* device, const unsigned char* data, std::size_t length) override;
@@ -58,14 +70,21 @@ public:
     int productString(hid::HidDevice* device, wchar_t* buffer, std::size_t maxLength) override;
     void close(hid::HidDevice* device) override;
     QString openFailureReason() override;
-    std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t, std::uint16_t) override { return {}; }
+    std::vector<hid::HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
 
 private:
     struct Handle {
         int id = 0;
         bool open = false;
         bool lost = false; // unplugged while open
+        QString path;      // empty when opened by identifiers
     };
+    struct Listed {
+        hid::HidDeviceInfo info;
+        bool present = true;
+        bool vanishBeforeOpen = false;
+    };
+    hid::HidDevice* addHandle(const QString& path);                  // with m_mutex held
     Handle* checkedHandle(hid::HidDevice* device, const char* call); // with m_mutex held
     static int copyString(const QString& text, wchar_t* buffer, std::size_t maxLength);
 
@@ -74,6 +93,9 @@ private:
     bool m_present = false;
     QString m_denyReason;
     QString m_lastFailure;
+    std::vector<Listed> m_listed;
+    QStringList m_openedPaths;
+    int m_enumerateCalls = 0;
     std::deque<Handle> m_handles; // never shrinks, so a stale pointer stays checkable
     struct ScriptedRead {
         bool fails = false;

@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 #include "hid/ConnectionCheck.h"
 #include "hid/HostSystemProbe.h"
+#include "hid/UsbPort.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@ struct Situation {
     hid::NodeHolders holders;
     QStringList rules;
     bool connectedHere = false;
+    QStringList busyPaths;   // listed, held by another program, do not open
+    QStringList deniedPaths; // listed, this user may not open them
 };
 
 class ScriptedSystem final : public hid::HidBackend, public hid::SystemProbe {
@@ -42,6 +45,15 @@ public:
                    ? reinterpret_cast<hid::HidDevice*>(this)
                    : nullptr;
     }
+    hid::HidDevice* openPath(const QString& path) override
+    {
+        ++opens;
+        for (const hid::HidDeviceInfo& d : m_situation.devices)
+            if (d.path == path && m_situation.opens && !m_situation.busyPaths.contains(path) &&
+                !m_situation.deniedPaths.contains(path))
+                return reinterpret_cast<hid::HidDevice*>(this);
+        return nullptr;
+    }
     int readTimeout(hid::HidDevice*, unsigned char*, std::size_t, int) override { return -1; }
     int write(hid::HidDevice*, const unsigned char*, std::size_t) override { return -1; }
     int manufacturerString(hid::HidDevice*, wchar_t*, std::size_t) override { return -1; }
@@ -58,8 +70,16 @@ public:
     QString openFailureReason() override { return m_situation.failure; }
 
     bool hasDeviceNodes() const override { return true; }
-    int accessError(const QString&) override { return m_situation.accessError; }
-    hid::NodeHolders processesHolding(const QString&) override { return m_situation.holders; }
+    int accessError(const QString& node) override
+    {
+        return m_situation.deniedPaths.contains(node) ? EACCES : m_situation.accessError;
+    }
+    hid::NodeHolders processesHolding(const QString& node) override
+    {
+        if (m_situation.busyPaths.contains(node))
+            return {{{4711, QStringLiteral("ksd-devo")}}, false};
+        return m_situation.holders;
+    }
     QStringList udevRulesFor(std::uint16_t, std::uint16_t) override { return m_situation.rules; }
     QString userName() override { return QStringLiteral("techniker"); }
     QStringList userGroups() override { return {QStringLiteral("techniker"), QStringLiteral("plugdev")}; }
@@ -198,7 +218,7 @@ private slots:
         const Situation s = situations().at(situation);
         ScriptedSystem system(s);
         const hid::ConnectionCheckInput input{TUSBSettings{}, QStringLiteral("1.0.0.1"), false,
-                                              s.connectedHere, true};
+                                              s.connectedHere, true, {}};
 
         const hid::ConnectionFindings findings = hid::checkConnection(system, system, input);
         QCOMPARE(findings.verdict, verdict);
@@ -214,6 +234,85 @@ private slots:
         QVERIFY(report.contains(QStringLiteral("Versionen: ksd-devo 1.0.0.1, Qt ")));
     }
 
+    // Several transmitters: each one is listed with what it is to this program.
+    void everyTransmitterWithItsState_data()
+    {
+        QTest::addColumn<bool>("connectedHere");
+        QTest::addColumn<hid::ConnectionVerdict>("verdict");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("one of them connected here") << true << hid::ConnectionVerdict::ConnectedHere << 3;
+        // Not the first, which is busy, but the one that can be used.
+        QTest::newRow("none connected") << false << hid::ConnectionVerdict::Openable << 4;
+    }
+    void everyTransmitterWithItsState()
+    {
+        QFETCH(bool, connectedHere);
+        QFETCH(hid::ConnectionVerdict, verdict);
+        QFETCH(int, opens);
+        const auto transmitter = [](const char* path, const char* serial) {
+            hid::HidDeviceInfo d = device(path, 0x04d8, 0x003f, "KSD-2x-Devo");
+            d.serialNumber = QString::fromLatin1(serial);
+            d.port = QStringLiteral("1-") + QString::fromLatin1(serial).right(1);
+            return d;
+        };
+        Situation s;
+        s.devices = {transmitter("/dev/hidraw5", "A3"), transmitter("/dev/hidraw3", "A1"),
+                     transmitter("/dev/hidraw4", "A2"), transmitter("/dev/hidraw6", "A4")};
+        s.busyPaths = {QStringLiteral("/dev/hidraw5")};
+        s.deniedPaths = {QStringLiteral("/dev/hidraw6")};
+        ScriptedSystem system(s);
+        const hid::ConnectionCheckInput input{TUSBSettings{}, QStringLiteral("1.0.0.1"), false, connectedHere, true,
+                                              QStringLiteral("/dev/hidraw3")};
+
+        const hid::ConnectionFindings findings = hid::checkConnection(system, system, input);
+        QCOMPARE(findings.verdict, verdict);
+        QCOMPARE(system.opens, opens);
+        QCOMPARE(system.closes, connectedHere ? 1 : 2);
+        const QString report = hid::formatConnectionReport(findings);
+        const QString kind =
+            QStringLiteral(" (04d8:003f, Hersteller: VEK, Produkt: KSD-2x-Devo), Seriennummer ");
+        for (const QString& line :
+             {QStringLiteral("/dev/hidraw5") + kind + QStringLiteral("A3, USB-Anschluss 1-3: belegt"),
+              QStringLiteral("/dev/hidraw3") + kind +
+                  (connectedHere ? QStringLiteral("A1, USB-Anschluss 1-1: mit diesem Programm verbunden")
+                                 : QStringLiteral("A1, USB-Anschluss 1-1: benutzbar")),
+              QStringLiteral("/dev/hidraw4") + kind + QStringLiteral("A2, USB-Anschluss 1-2: benutzbar"),
+              QStringLiteral("/dev/hidraw6") + kind +
+                  QStringLiteral("A4, USB-Anschluss 1-4: keine Berechtigung")})
+            QVERIFY2(report.contains(QStringLiteral("\n    ") + line + QLatin1Char('\n')),
+                     qPrintable(line + QStringLiteral("\n---\n") + report));
+    }
+
+    // The USB port of a hidraw node, read from where sysfs links it.
+    void usbPortOfANode_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("port");
+        QTest::newRow("behind a hub") << "/dev/hidraw3"
+                                      << "1-1.2";
+        QTest::newRow("not on USB") << "/dev/hidraw4"
+                                    << "";
+        QTest::newRow("no such node") << "/dev/hidraw9"
+                                      << "";
+        QTest::newRow("not a hidraw node") << "virtuell:ksd-2x-devo"
+                                           << "";
+    }
+    void usbPortOfANode()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, port);
+        QTemporaryDir sys;
+        const QString usb = sys.filePath(
+            QStringLiteral("devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1.2/1-1.2:1.0/0003:04D8:003F.0005"));
+        const QString i2c = sys.filePath(QStringLiteral("devices/platform/i2c-1/0018:06CB:7E7E.0001"));
+        QVERIFY(QDir().mkpath(usb) && QDir().mkpath(i2c) &&
+                QDir().mkpath(sys.filePath("class/hidraw/hidraw3")) &&
+                QDir().mkpath(sys.filePath("class/hidraw/hidraw4")));
+        QVERIFY(QFile::link(usb, sys.filePath("class/hidraw/hidraw3/device")));
+        QVERIFY(QFile::link(i2c, sys.filePath("class/hidraw/hidraw4/device")));
+        QCOMPARE(hid::usbPortOfNode(node, sys.path()), port);
+    }
+
     void otherIdentifiersAreUsedThroughout()
     {
         Situation s;
@@ -222,7 +321,7 @@ private slots:
         s.accessError = EACCES;
         ScriptedSystem system(s);
         const QString report = hid::connectionReport(
-            system, system, {TUSBSettings{0x1234, 0xabcd}, QStringLiteral("1.0.0.1"), false, false});
+            system, system, {TUSBSettings{0x1234, 0xabcd}, QStringLiteral("1.0.0.1"), false, false, {}});
         QVERIFY(report.contains(QStringLiteral("1234:abcd, abweichend von der Vorgabe 04d8:003f")));
         QVERIFY(report.contains(QStringLiteral("ATTRS{idVendor}==\"1234\", ATTRS{idProduct}==\"abcd\"")));
     }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -256,6 +257,53 @@ private slots:
         QVERIFY(backend.enumerate(kVid, kPid + 1).empty());
         backend.setPlugged(false);
         QVERIFY(backend.enumerate(0, 0).empty());
+    }
+
+    // Several transmitters are told apart by path and serial number; each one
+    // answers on its own handle only, and one that went after it was listed
+    // does not open.
+    void severalTransmittersOpenByPath_data()
+    {
+        QTest::addColumn<int>("count");
+        for (int count : {0, 1, 2, 3})
+            QTest::addRow("%d", count) << count;
+    }
+    void severalTransmittersOpenByPath()
+    {
+        QFETCH(int, count);
+        SimHidBackend backend;
+        for (int i = 1; i < count; ++i)
+            QCOMPARE(backend.addTransmitter(), std::size_t(i));
+        if (count == 0)
+            backend.setPlugged(false);
+        const std::vector<hid::HidDeviceInfo> listed = backend.enumerate(kVid, kPid);
+        QCOMPARE(listed.size(), std::size_t(count));
+        QSet<QString> serials;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            QCOMPARE(listed[i].path, SimHidBackend::devicePath(i));
+            QCOMPARE(listed[i].port, SimHidBackend::portName(i));
+            serials.insert(listed[i].serialNumber);
+        }
+        QCOMPARE(serials.size(), count);
+        QCOMPARE(backend.open(kVid, kPid) != nullptr, count > 0);
+        QVERIFY(!backend.openPath(QStringLiteral("virtuell:gibt-es-nicht")));
+        if (count == 0)
+            return;
+
+        // The last one listed is unplugged before it is opened.
+        backend.setPlugged(false, listed.size() - 1);
+        QVERIFY(!backend.openPath(listed.back().path));
+        if (count < 3)
+            return;
+        hid::HidDevice* first = backend.openPath(listed[0].path);
+        hid::HidDevice* second = backend.openPath(listed[1].path);
+        QVERIFY(first && second);
+        QCOMPARE(writeRequest(backend, second, protocol::measuredValueRequest()), 65);
+        unsigned char buffer[64];
+        QCOMPARE(backend.readTimeout(first, buffer, sizeof buffer, 50), 0);
+        QCOMPARE(backend.readTimeout(second, buffer, sizeof buffer, 5000), 64);
+        backend.close(first);
+        backend.close(second);
     }
 };
 

@@ -32,10 +32,12 @@ ConfigFields otherFields()
     return f;
 }
 
-// One request through the seam and the first reply to it.
-TUsbReport exchange(SimHidBackend& backend, const QByteArray& request)
+// One request through the seam and the first reply to it; to the device with
+// this path, or the first one.
+TUsbReport exchange(SimHidBackend& backend, const QByteArray& request, const QString& path = {})
 {
-    hid::HidDevice* device = backend.open(TUSBSettings{}.VID, TUSBSettings{}.PID);
+    hid::HidDevice* device =
+        path.isEmpty() ? backend.open(TUSBSettings{}.VID, TUSBSettings{}.PID) : backend.openPath(path);
     if (!device)
         return {};
     backend.write(device, reinterpret_cast<const unsigned char*>(request.constData()),
@@ -183,18 +185,27 @@ private slots:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<bool>("unplugged");
-        QTest::newRow("none") << "none" << true << Fault::None << 0 << false;
-        QTest::newRow("no reply") << "no-reply" << true << Fault::NoReply << 0 << false;
+        QTest::addColumn<int>("transmitter");
+        QTest::newRow("none") << "none" << true << Fault::None << 0 << false << 0;
+        QTest::newRow("no reply") << "no-reply" << true << Fault::NoReply << 0 << false << 0;
         QTest::newRow("delayed, later than a time-out")
-            << "delayed" << true << Fault::Delayed << 5000 << false;
-        QTest::newRow("delayed by 250 ms") << "delayed:250" << true << Fault::Delayed << 250 << false;
+            << "delayed" << true << Fault::Delayed << 5000 << false << 0;
+        QTest::newRow("delayed by 250 ms") << "delayed:250" << true << Fault::Delayed << 250 << false << 0;
         QTest::newRow("stores another value")
-            << "stores-other-value" << true << Fault::StoresOtherValue << 0 << false;
-        QTest::newRow("unplugged") << "unplugged" << true << Fault::None << 0 << true;
-        QTest::newRow("unknown") << "kaputt" << false << Fault::None << 0 << false;
-        QTest::newRow("a delay for another fault") << "no-reply:10" << false << Fault::None << 0 << false;
-        QTest::newRow("a negative delay") << "delayed:-1" << false << Fault::None << 0 << false;
-        QTest::newRow("letter case counts") << "No-Reply" << false << Fault::None << 0 << false;
+            << "stores-other-value" << true << Fault::StoresOtherValue << 0 << false << 0;
+        QTest::newRow("unplugged") << "unplugged" << true << Fault::None << 0 << true << 0;
+        QTest::newRow("the second transmitter only")
+            << "stores-other-value@2" << true << Fault::StoresOtherValue << 0 << false << 2;
+        QTest::newRow("the third one delayed")
+            << "delayed:250@3" << true << Fault::Delayed << 250 << false << 3;
+        QTest::newRow("the first one unplugged") << "unplugged@1" << true << Fault::None << 0 << true << 1;
+        QTest::newRow("no transmitter 0") << "no-reply@0" << false << Fault::None << 0 << false << 0;
+        QTest::newRow("no number") << "no-reply@" << false << Fault::None << 0 << false << 0;
+        QTest::newRow("unknown") << "kaputt" << false << Fault::None << 0 << false << 0;
+        QTest::newRow("a delay for another fault")
+            << "no-reply:10" << false << Fault::None << 0 << false << 0;
+        QTest::newRow("a negative delay") << "delayed:-1" << false << Fault::None << 0 << false << 0;
+        QTest::newRow("letter case counts") << "No-Reply" << false << Fault::None << 0 << false << 0;
     }
     void faultNames()
     {
@@ -203,6 +214,7 @@ private slots:
         QFETCH(Fault, fault);
         QFETCH(int, delayMs);
         QFETCH(bool, unplugged);
+        QFETCH(int, transmitter);
         const auto choice = sim::faultFromName(name);
         QCOMPARE(choice.has_value(), known);
         if (!known)
@@ -210,6 +222,46 @@ private slots:
         QCOMPARE(choice->fault, fault);
         QCOMPARE(choice->delayMs, delayMs);
         QCOMPARE(choice->unplugged, unplugged);
+        QCOMPARE(choice->transmitter, transmitter);
+    }
+
+    // Each virtual transmitter keeps its own configuration in a file of its own;
+    // a fault meant for one leaves the others alone.
+    void severalTransmittersKeepTheirOwnState()
+    {
+        QTemporaryDir dir;
+        QString error;
+        sim::SimulationOptions options;
+        options.simulate = true;
+        options.count = 3;
+        options.statePath = dir.filePath("zustand.txt");
+        options.fault = "unplugged@3";
+        QCOMPARE(sim::stateFileOf(options.statePath, 1, 0), options.statePath);
+        QCOMPARE(sim::stateFileOf(options.statePath, 3, 1), dir.filePath("zustand-SIM-0002.txt"));
+        QCOMPARE(sim::stateFileOf("zustand", 2, 0), QStringLiteral("zustand-SIM-0001"));
+        writeFile(dir.filePath("zustand-SIM-0001.txt"), sim::formatSimState(otherFields()));
+
+        const auto backend = sim::createBackend(options, {}, &error);
+        QVERIFY2(backend, qPrintable(error));
+        auto& simulated = dynamic_cast<SimHidBackend&>(*backend);
+        QStringList serials;
+        for (const hid::HidDeviceInfo& device : simulated.enumerate(TUSBSettings{}.VID, TUSBSettings{}.PID))
+            serials << device.serialNumber;
+        QCOMPARE(serials, QStringList({"SIM-0001", "SIM-0002"}));
+
+        const QString second = SimHidBackend::devicePath(1);
+        QVERIFY(decodeConfigReply(exchange(simulated, configReadRequest(), SimHidBackend::devicePath(0))) ==
+                otherFields());
+        QVERIFY(decodeConfigReply(exchange(simulated, configReadRequest(), second)) ==
+                fixtures::exampleFields());
+        QVERIFY(checkConfigReply(exchange(simulated, buildConfigWriteRequest(otherFields()), second)).ok);
+        QCOMPARE(readFile(dir.filePath("zustand-SIM-0002.txt")), sim::formatSimState(otherFields()));
+        QVERIFY(!QFile::exists(dir.filePath("zustand-SIM-0003.txt")));
+        QVERIFY(!QFile::exists(options.statePath));
+
+        options.fault = "unplugged@4";
+        QVERIFY(!sim::createBackend(options, {}, &error));
+        QVERIFY2(error.contains("3"), qPrintable(error));
     }
 
     void backendChoice()
