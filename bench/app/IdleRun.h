@@ -19,9 +19,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 struct IdleSetup {
@@ -68,7 +68,7 @@ inline IdleResult run(const IdleSetup& setup)
     }
     QString error;
     const std::unique_ptr<hid::HidBackend> backend =
-        sim::createBackend(sim::SimulationOptions{true, {}, {}, {}}, TUSBSettings{}, &error);
+        sim::createBackend(sim::SimulationOptions{true, 1, {}, {}, {}}, TUSBSettings{}, &error);
     if (!backend) {
         result.failure = error;
         return result;

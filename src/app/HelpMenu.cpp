@@ -65,8 +65,9 @@ bool HelpMenu::eventFilter(QObject* watched, QEvent* event)
 QString HelpMenu::connectionReport() const
 {
     hid::HostSystemProbe probe;
-    const hid::ConnectionCheckInput input{m_hid.USBSettings(), ProgramVersion(), m_simulated,
-                                          m_hid.IsConnected(), true, m_hid.connectedDevice().path};
+    const hid::ConnectionCheckInput input{
+        m_hid.USBSettings(),         ProgramVersion(), m_simulated, m_hid.IsConnected(), true,
+        m_hid.connectedDevice().path};
     return hid::connectionReport(m_backend, probe, input);
 }
 

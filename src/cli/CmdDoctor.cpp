@@ -17,8 +17,8 @@ Status runDoctor(CommandContext& context)
     hid::HostSystemProbe probe;
     // ksdctl shows no window texts and prints no report, so the window's
     // languages and report templates are no concern of its check.
-    const hid::ConnectionCheckInput input{context.invocation.usb, ProgramVersion(),
-                                          context.invocation.simulation.simulate, false, false, {}};
+    const hid::ConnectionCheckInput input{
+        context.invocation.usb, ProgramVersion(), context.invocation.simulation.simulate, false, false, {}};
     const hid::ConnectionFindings findings = hid::checkConnection(*backend, probe, input);
     for (const QString& line : hid::formatConnectionReport(findings).split(QLatin1Char('\n')))
         context.console.out(line);

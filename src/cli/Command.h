@@ -24,13 +24,13 @@ struct Invocation {
     sim::SimulationOptions simulation;
     TUSBSettings usb;
     int timeoutMs = 3000;
-    QString outputFile;       // read -o
-    std::optional<int> count; // live --count; endless without
-    bool csv = false;         // live --csv
-    int intervalMs = 1000;    // live --interval
-    QString device;           // --device: a path or serial number; empty for the only transmitter
+    QString outputFile;         // read -o
+    std::optional<int> count;   // live --count; endless without
+    bool csv = false;           // live --csv
+    int intervalMs = 1000;      // live --interval
+    QString device;             // --device: a path or serial number; empty for the only transmitter
     bool acceptChanges = false; // frame, write --accept-changes
-    bool all = false;         // write --all: every transmitter connected, one after another
+    bool all = false;           // write --all: every transmitter connected, one after another
 };
 
 // What a command works with: the command line, the console and, on demand,

@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "TestRegistry.h"
 #include "config/Settings.h"
+#include "widgets/OutsideTextGuard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -157,7 +158,7 @@ private slots:
         QTest::keyClicks(widget, typed);
         QCOMPARE(shownText(widget), shown);
         QCOMPARE(QToolTip::isVisible(), !tip.isEmpty());
-        QCOMPARE(QToolTip::text(), tip);
+        QCOMPARE(QToolTip::text(), tip.isEmpty() ? tip : outsidetext::literalToolTip(tip));
     }
 
     // A switch point entered with a tenth takes the whole value the transmitter
@@ -199,7 +200,7 @@ private slots:
         QCOMPARE(f.form->settings().number(idOf(field)), value);
         QCOMPARE(spin->value(), value);
         QCOMPARE(QToolTip::isVisible(), !tip.isEmpty());
-        QCOMPARE(QToolTip::text(), tip);
+        QCOMPARE(QToolTip::text(), tip.isEmpty() ? tip : outsidetext::literalToolTip(tip));
     }
 };
 

@@ -391,12 +391,14 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("written"); // the transmitters whose configuration was stored
-        QTest::newRow("by path") << QStringList{"--device", "virtuell:ksd-2x-devo-2", "write", "{file}"} << 0
-                                 << "alle Einstellungen stimmen überein" << QStringList{"SIM-0002"};
-        QTest::newRow("by serial") << QStringList{"--device", "SIM-0003", "write", "{file}"} << 0
-                                   << "alle Einstellungen stimmen überein" << QStringList{"SIM-0003"};
+        QTest::newRow("by path") << QStringList{"--device", "virtuell:ksd-2x-devo-2", "write",
+                                                "--accept-changes", "{file}"}
+                                 << 0 << "alle Einstellungen stimmen überein" << QStringList{"SIM-0002"};
+        QTest::newRow("by serial") << QStringList{"--device", "SIM-0003", "write", "--accept-changes",
+                                                  "{file}"}
+                                   << 0 << "alle Einstellungen stimmen überein" << QStringList{"SIM-0003"};
         QTest::newRow("several, none chosen")
-            << QStringList{"write", "{file}"} << 10
+            << QStringList{"write", "--accept-changes", "{file}"} << 10
             << "3 Transmitter angeschlossen; mit --device PFAD oder --device SERIENNUMMER einen wählen (oder "
                "write --all):\n  virtuell:ksd-2x-devo  SIM-0001  KSD-2x-Devo (virtuell)\n  "
                "virtuell:ksd-2x-devo-2  SIM-0002  KSD-2x-Devo (virtuell)\n  virtuell:ksd-2x-devo-3  SIM-0003"
@@ -416,6 +418,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QStringList, written);
         Ksdctl ksdctl;
+        // The delay of output 2 is not taken as written; the file counts as
+        // accepted so that only the choice of transmitter decides.
         arguments.replaceInStrings("{file}",
                                    ksdctl.file("anlage.vek", startupWith({{"VerzEin=0", "VerzEin=7"}})));
         const Run run =

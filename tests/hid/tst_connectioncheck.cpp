@@ -217,8 +217,8 @@ private slots:
         QFETCH(QStringList, neverSays);
         const Situation s = situations().at(situation);
         ScriptedSystem system(s);
-        const hid::ConnectionCheckInput input{TUSBSettings{}, QStringLiteral("1.0.0.1"), false,
-                                              s.connectedHere, true, {}};
+        const hid::ConnectionCheckInput input{
+            TUSBSettings{}, QStringLiteral("1.0.0.1"), false, s.connectedHere, true, {}};
 
         const hid::ConnectionFindings findings = hid::checkConnection(system, system, input);
         QCOMPARE(findings.verdict, verdict);
@@ -261,8 +261,9 @@ private slots:
         s.busyPaths = {QStringLiteral("/dev/hidraw5")};
         s.deniedPaths = {QStringLiteral("/dev/hidraw6")};
         ScriptedSystem system(s);
-        const hid::ConnectionCheckInput input{TUSBSettings{}, QStringLiteral("1.0.0.1"), false, connectedHere, true,
-                                              QStringLiteral("/dev/hidraw3")};
+        const hid::ConnectionCheckInput input{TUSBSettings{}, QStringLiteral("1.0.0.1"),
+                                              false,          connectedHere,
+                                              true,           QStringLiteral("/dev/hidraw3")};
 
         const hid::ConnectionFindings findings = hid::checkConnection(system, system, input);
         QCOMPARE(findings.verdict, verdict);
@@ -321,7 +322,8 @@ private slots:
         s.accessError = EACCES;
         ScriptedSystem system(s);
         const QString report = hid::connectionReport(
-            system, system, {TUSBSettings{0x1234, 0xabcd}, QStringLiteral("1.0.0.1"), false, false, {}});
+            system, system,
+            {TUSBSettings{0x1234, 0xabcd}, QStringLiteral("1.0.0.1"), false, false, true, {}});
         QVERIFY(report.contains(QStringLiteral("1234:abcd, abweichend von der Vorgabe 04d8:003f")));
         QVERIFY(report.contains(QStringLiteral("ATTRS{idVendor}==\"1234\", ATTRS{idProduct}==\"abcd\"")));
     }
