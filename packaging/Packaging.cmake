@@ -31,7 +31,7 @@ endif()
 # folder serves both the package and an install to /usr/local.
 set(KSD_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING
     "Where the udev rule is installed; relative to the install prefix unless absolute")
-set(KSD_PACKAGE_MAINTAINER "VEK <service@vek.invalid>" CACHE STRING
+set(KSD_PACKAGE_MAINTAINER "${KSD_COPYRIGHT_HOLDER} <${KSD_SUPPORT_CONTACT}>" CACHE STRING
     "Maintainer field of the Debian package")
 
 set(linux_dir ${CMAKE_SOURCE_DIR}/packaging/linux)

@@ -82,6 +82,7 @@ bool ConfigFileController::SaveConfigFile(const QString& requestedName)
     if (m_modifiedPanel)
         m_modifiedPanel->clear();
     emit configurationStored();
+    emit fileSaved(saved.fileName);
     return true;
 }
 
@@ -105,6 +106,7 @@ bool ConfigFileController::openConfigFile(const QString& name)
         m_modifiedPanel->clear();
     config::applyConfigFile(file.values, m_settings, m_rules, m_events);
     emit configurationStored();
+    emit fileOpened(name);
     return true;
 }
 

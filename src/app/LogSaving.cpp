@@ -1,5 +1,6 @@
 #include "LogSaving.h"
 
+#include "FileDialogs.h"
 #include "common/LineRing.h"
 #include "common/LogFile.h"
 
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,7 +45,7 @@ bool saveWithDialog(QWidget* parent, const LineRing& lines)
     const QString name =
         QStringLiteral("ksd-devo-log-%1.txt")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
-    const QString path = QFileDialog::getSaveFileName(
+    const QString path = filedialogs::saveFileName(
         parent, QCoreApplication::translate("LogView", "Log speichern"), QDir(folder).filePath(name),
         QCoreApplication::translate("LogView", "Textdateien (*.txt);;Alle Dateien (*)"));
     if (path.isEmpty())

@@ -51,6 +51,8 @@ private:
 
     void Panel_LFPaint(PanelPicture& picture);
     void invalidate();
+    // The panels' accessible name and description: the picture in words.
+    void describe();
 
     const config::Settings& m_settings;
     const config::EditingRules& m_rules;

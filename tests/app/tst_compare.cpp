@@ -5,6 +5,7 @@
 #include "ConfigFileController.h"
 #include "LanguageController.h"
 #include "LogView.h"
+#include "Mnemonics.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
 #include "sim/VirtualTransmitter.h"
@@ -251,9 +252,9 @@ private slots:
 
         f.find<QAbstractButton>(first)->click();
         f.find<QAbstractButton>(second)->click();
-        QTRY_COMPARE_WITH_TIMEOUT(traffic::memoLines(f.find<LogView>("Memo_Log"))
-                                      .count(QStringLiteral("Config lesen empfangen")),
-                                  2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            traffic::memoLines(f.find<LogView>("Memo_Log")).count(QStringLiteral("Config lesen empfangen")),
+            2, 30000);
         QCOMPARE(f.settings().number(SettingId::FSE_ZK), -5.0);
         QCOMPARE(f.dialog()->isVisible(), !compareFirst);
         if (!compareFirst)
@@ -485,7 +486,7 @@ private slots:
         QCOMPARE(f.countText(), QStringLiteral("2 settings differ"));
         QCOMPARE(f.inDialog<QTableWidget>("TableVergleich")->horizontalHeaderItem(2)->text(),
                  QStringLiteral("Window"));
-        QCOMPARE(f.inDialog<QCheckBox>("CB_NurUnterschiede")->text(),
+        QCOMPARE(mnemonics::stripped(f.inDialog<QCheckBox>("CB_NurUnterschiede")->text()),
                  QStringLiteral("Show differences only"));
     }
 
