@@ -2,7 +2,8 @@
 # Installs every Debian package that building, running and testing ksd-devo needs,
 # but only when something is missing. As root it runs apt-get itself; otherwise it
 # prints the exact command and stops. With --fuzz it also installs what
-# scripts/fuzz.sh needs (clang with libFuzzer and the sanitizers).
+# scripts/fuzz.sh needs (clang with libFuzzer and the sanitizers); with --ci what
+# .ci/run needs besides.
 set -euo pipefail
 
 packages=(
@@ -25,6 +26,11 @@ optional_packages=(
 # for readable crash reports.
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
+# .ci/run: clang with ThreadSanitizer's runtime for the second build, the
+# formatter for the formatting check, and ccache for rebuilds.
+if [ "${1:-}" = "--ci" ]; then
+  packages+=(clang clang-14 libclang-rt-14-dev clang-format-14 ccache)
 fi
 
 installed() {

@@ -29,7 +29,6 @@ public:
 
     // The folder of the templates; by default "reports" beside the program.
     void setTemplateFolder(const QString& folder) { m_folder = folder; }
-    const QString& templateFolder() const { return m_folder; }
 
     report::ReportEngine& engine() { return frReport1; }
     const report::ReportVariables& variables() const { return m_variables; }

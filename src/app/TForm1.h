@@ -91,7 +91,6 @@ public:
     // Opens a configuration file as "Öffnen" does once a name is chosen.
     void openConfigFile(const QString& name);
 
-    void AppendLog(const QString& line) { m_log.append(line); }
     void UpdatePanel(const QString& caller) { m_events->updatePanel(caller); }
     void RebuildOutputLists(int source1, int function1, int source2, int function2);
     void MarkModified();

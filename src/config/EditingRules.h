@@ -55,7 +55,6 @@ public:
     int rangeFullScale() const { return m_range.fullScale; }
     const QString& rangeUnit() const { return m_range.unit; }
     int rangeNanoFactor() const { return m_range.nanoFactor; }
-    int rangeDecimals() const { return m_range.decimals; }
     double switchPointStep() const { return m_range.switchPointStep; }
 
     const CellButtonView& cellButton(int button) const

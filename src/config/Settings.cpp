@@ -177,12 +177,6 @@ void Settings::setValue(SettingId id, const QVariant& value)
     }
 }
 
-void Settings::resetToDefaults()
-{
-    for (const SettingInfo& info : table)
-        store(info.id, info.defaultValue);
-}
-
 int cellConstantFactorOf(SettingId cellButton)
 {
     switch (cellButton) {

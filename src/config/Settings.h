@@ -102,7 +102,6 @@ public:
     void setText(SettingId id, const QString& text);
     void setValue(SettingId id, const QVariant& value);
 
-    void resetToDefaults();
 
     // Derived from the cell-constant buttons: 1, 10 for "ZK 01", 100 for "ZK 001".
     int cellConstantFactor() const;

@@ -41,7 +41,6 @@ public:
     // Reads the catalogue file. False with a message when it cannot be read;
     // lines that cannot be parsed are skipped and listed in `skippedLines`.
     bool loadCatalogue(const QString& path, QString* error = nullptr);
-    void setCatalogue(const PoCatalogue& catalogue) { m_catalogue = catalogue; }
 
     const PoCatalogue& catalogue() const { return m_catalogue; }
     const QList<int>& skippedLines() const { return m_skippedLines; }

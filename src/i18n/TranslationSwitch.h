@@ -26,7 +26,6 @@ public:
 
     // The catalogue in effect; null when none.
     const CatalogueTranslator* catalogue() const { return m_catalogue.get(); }
-    QString qtCataloguePath() const { return m_qt ? m_qt->filePath() : QString(); }
 
     // Qt's catalogue "qtbase_<code>.qm" in Qt's translations folder; empty when there is none.
     static QString findQtCatalogue(const QString& code);

@@ -44,8 +44,6 @@ public:
     // next used.
     LoadResult loadFromFile(const QString& path);
     const QString& fileName() const { return m_path; }
-    bool isLoaded() const { return m_loaded; }
-    const ReportTemplate& loadedTemplate() const { return m_template; }
 
     // The loaded template filled with the callback's values; null without a template.
     std::unique_ptr<QTextDocument> prepareReport() const;

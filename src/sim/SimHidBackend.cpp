@@ -138,12 +138,6 @@ void SimHidBackend::setPlugged(bool plugged)
     m_changed.notify_all();
 }
 
-bool SimHidBackend::isPlugged() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_plugged;
-}
-
 void SimHidBackend::setFault(Fault fault, int delayMs)
 {
     std::lock_guard lock(m_mutex);

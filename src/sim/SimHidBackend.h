@@ -43,7 +43,6 @@ public:
     // read wakes at once) and drops undelivered replies; open() finds nothing
     // until the device is plugged in again, which needs a fresh open().
     void setPlugged(bool plugged);
-    bool isPlugged() const;
 
     void setFault(Fault fault, int delayMs = 0);
     // Delivers `report` to the program as if the transmitter had sent it on its

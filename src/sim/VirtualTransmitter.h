@@ -52,7 +52,6 @@ public:
 
     void setFault(Fault fault, int delayMs = 0);
     Fault fault() const { return m_fault; }
-    int faultDelayMs() const { return m_faultDelayMs; }
 
     // The stored configuration; at power-on the program's own start-up settings.
     protocol::ConfigFields configuration() const { return m_config; }
@@ -65,7 +64,6 @@ public:
         m_storeHook = std::move(hook);
     }
     // What every measurement reply reports in bytes 6, 7.
-    quint16 configurationCrc() const { return m_configCrc; }
 
     // The last frequency test request, in tenths of a hertz; -1 before any.
     int testFrequencyTenthHz() const { return m_testFrequency; }

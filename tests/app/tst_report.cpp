@@ -2,8 +2,8 @@
 // selected language, a preview that holds the window's current settings, and
 // a template edited in the designer that the next print uses.
 #include "AppFixture.h"
-#include "ReportController.h"
 #include "LogView.h"
+#include "ReportController.h"
 #include "TestRegistry.h"
 #include "report/ReportDesignerWindow.h"
 #include "report/ReportPreviewWindow.h"

@@ -8,6 +8,8 @@
 #include "report/ReportPreviewWindow.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
@@ -140,6 +142,53 @@ private slots:
         QCOMPARE(table->rows(), 3);
         QCOMPARE(table->columns(), 1);
         QCOMPARE(document->find(QStringLiteral("Kopf")).charFormat().fontWeight(), int(QFont::Bold));
+    }
+
+    // "Vorlage speichern unter": the chosen name gains ".lrf" when it has no
+    // extension, the window then edits the new file and the old one stays as
+    // it was; cancelling the dialog writes nothing.
+    void designerSavesUnderAnotherName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("without extension") << QStringLiteral("kopie") << QStringLiteral("kopie.lrf");
+        QTest::newRow("with extension") << QStringLiteral("kopie.lrf") << QStringLiteral("kopie.lrf");
+        QTest::newRow("other extension kept") << QStringLiteral("kopie.txt") << QStringLiteral("kopie.txt");
+        QTest::newRow("cancelled") << QString() << QString();
+    }
+
+    void designerSavesUnderAnotherName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QString original = dir.filePath(QStringLiteral("devo_de.lrf"));
+        report::ReportDesignerWindow designer;
+        designer.openTemplate(original, report::ReportTemplate(QStringLiteral("<p>Kopf</p>")));
+        designer.insertField(QStringLiteral("MBAW"));
+        QString offered;
+        designer.setFileNameChooser([&](QWidget*, const QString& current) {
+            offered = current;
+            return chosen.isEmpty() ? QString() : dir.filePath(chosen);
+        });
+
+        designer.findChild<QAction*>(QStringLiteral("actionSaveAs"))->trigger();
+
+        QCOMPARE(offered, original);
+        QVERIFY(!QFileInfo::exists(original));
+        if (written.isEmpty()) {
+            QCOMPARE(designer.fileName(), original);
+            QVERIFY(designer.isModified());
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+            return;
+        }
+        QCOMPARE(designer.fileName(), dir.filePath(written));
+        QVERIFY(!designer.isModified());
+        QString error;
+        const std::optional<report::ReportTemplate> read =
+            report::ReportTemplate::read(dir.filePath(written), &error);
+        QVERIFY2(read, qPrintable(error));
+        QVERIFY(report::templateDocument(*read)->toPlainText().contains(QStringLiteral("[MBAW]")));
     }
 
     // A save that fails keeps the edits and says why; closing then asks.
