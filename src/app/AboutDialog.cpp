@@ -28,6 +28,7 @@ void AboutDialog::retranslate()
 {
     ui->retranslateUi(this);
     ui->titleLabel->setText(tr("ksd-devo %1").arg(m_programVersion));
+    ui->legalLabel->setText(legalText());
     const auto link = [](const char* url) {
         return QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(url));
     };
@@ -44,6 +45,14 @@ void AboutDialog::retranslate()
     };
     ui->librariesLabel->setText(QStringLiteral("<p>") + paragraphs.join(QStringLiteral("</p><p>")) +
                                 QStringLiteral("</p>"));
+}
+
+QString AboutDialog::legalText()
+{
+    return QStringList{tr("© %1").arg(QStringLiteral(KSD_COPYRIGHT_HOLDER)),
+                       tr("Lizenz: %1").arg(QStringLiteral(KSD_LICENSE)),
+                       tr("Unterstützung: %1").arg(QStringLiteral(KSD_SUPPORT_CONTACT))}
+        .join(QLatin1Char('\n'));
 }
 
 void AboutDialog::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
-// "Über ksd-devo": the program's name and version, and the libraries it ships
-// with, their versions and licences.
+// "Über ksd-devo": the program's name and version, its copyright holder,
+// licence and support contact, and the libraries it ships with, their versions
+// and licences.
 #include <QDialog>
 
 namespace Ui {
@@ -12,6 +13,9 @@ class AboutDialog : public QDialog {
 public:
     AboutDialog(QString programVersion, QString hidapiVersion, QWidget* parent = nullptr);
     ~AboutDialog() override;
+
+    // Copyright holder, licence and support contact as the build names them, one a line.
+    static QString legalText();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "ConfigTransfer.h"
 #include "LivePolling.h"
 #include "TForm3.h"
+#include "WindowPlacement.h"
 #include "common/ProgramVersion.h"
 #include "config/ConfigFileActions.h"
 #include "config/ScratchSettings.h"
@@ -164,8 +165,8 @@ void CompareController::writeWindow()
 
 void CompareController::showDialog()
 {
-    if (!m_dialog->isVisible() && m_window)
-        m_dialog->move(m_window->frameGeometry().center() - m_dialog->rect().center());
+    if (m_window)
+        placement::fitOver(*m_dialog, *m_window);
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();

@@ -1,17 +1,16 @@
 #include "ComparisonPrompts.h"
 
 #include "ConfigFilePrompts.h"
+#include "FileDialogs.h"
 
 #include "widgets/MessageBoxes.h"
 #include <QApplication>
-#include <QFileDialog>
-
 #include <QMessageBox>
 #include <QPushButton>
 
 QString DialogComparisonPrompts::compareFileName(const QString& folder)
 {
-    return QFileDialog::getOpenFileName(m_parent, tr("Datei vergleichen"), folder, DialogPrompts::filter());
+    return filedialogs::openFileName(m_parent, tr("Datei vergleichen"), folder, DialogPrompts::filter());
 }
 
 void DialogComparisonPrompts::message(const QString& text)
@@ -24,9 +23,9 @@ ComparisonPrompts::UnsavedChoice DialogComparisonPrompts::askUnsavedWork(const Q
 {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
                     m_parent);
-    QPushButton* save = box.addButton(tr("Speichern…"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(tr("Verwerfen"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(tr("Abbrechen"), QMessageBox::RejectRole);
+    QPushButton* save = box.addButton(tr("&Speichern…"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(tr("&Verwerfen"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
     messagebox::makePlain(box);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);

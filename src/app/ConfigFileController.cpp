@@ -87,6 +87,7 @@ bool ConfigFileController::SaveConfigFile(const QString& requestedName)
     if (m_modifiedPanel)
         m_modifiedPanel->clear();
     emit configurationStored();
+    emit fileSaved(saved.fileName);
     return true;
 }
 
@@ -118,6 +119,7 @@ bool ConfigFileController::openConfigFile(const QString& name)
         }
         m_prompts->warning(applied.report);
     }
+    emit fileOpened(name);
     return true;
 }
 

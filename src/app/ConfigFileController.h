@@ -76,6 +76,8 @@ public:
 signals:
     // The window's configuration is now the one in the file: saved or opened.
     void configurationStored();
+    void fileSaved(const QString& fileName);
+    void fileOpened(const QString& fileName);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,8 +1,10 @@
 #include "ConfigFilePrompts.h"
 
+#include "FileDialogs.h"
+
 #include "widgets/MessageBoxes.h"
 #include <QApplication>
-#include <QFileDialog>
+#include <QMessageBox>
 
 QString DialogPrompts::filter()
 {
@@ -11,15 +13,15 @@ QString DialogPrompts::filter()
 
 QString DialogPrompts::openFileName(const QString& folder)
 {
-    return QFileDialog::getOpenFileName(m_parent, tr("Öffnen"), folder, filter());
+    return filedialogs::openFileName(m_parent, tr("Öffnen"), folder, filter());
 }
 
 QString DialogPrompts::saveFileName(const QString& suggestion)
 {
     // Saving merges into an existing file and keeps what else it holds, so the
     // dialog does not ask before a file is chosen again.
-    return QFileDialog::getSaveFileName(m_parent, tr("Speichern unter"), suggestion, filter(), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return filedialogs::saveFileName(m_parent, tr("Speichern unter"), suggestion, filter(),
+                                     QFileDialog::DontConfirmOverwrite);
 }
 
 void DialogPrompts::warning(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "AboutDialog.h"
 #include "ConnectionCheckDialog.h"
+#include "WindowPlacement.h"
 #include "common/ProgramVersion.h"
 #include "hid/ConnectionCheck.h"
 #include "hid/HidapiBackend.h"
@@ -24,6 +25,8 @@ HelpMenu::HelpMenu(QMainWindow& window, hid::HidBackend& backend, const TEasyHID
     m_connectionCheck->setObjectName(QStringLiteral("connectionCheckAction"));
     m_about->setObjectName(QStringLiteral("aboutAction"));
     m_about->setMenuRole(QAction::AboutRole);
+    m_connectionCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    m_about->setShortcut(QKeySequence(Qt::Key_F1));
     connect(m_connectionCheck, &QAction::triggered, this, &HelpMenu::showConnectionCheck);
     connect(m_about, &QAction::triggered, this, &HelpMenu::showAbout);
     m_window.installEventFilter(this);
@@ -50,9 +53,9 @@ AboutDialog* HelpMenu::aboutDialog() const
 
 void HelpMenu::retranslate()
 {
-    m_menu->setTitle(tr("Hilfe"));
-    m_connectionCheck->setText(tr("Verbindung prüfen…"));
-    m_about->setText(tr("Über ksd-devo"));
+    m_menu->setTitle(tr("&Hilfe"));
+    m_connectionCheck->setText(tr("&Verbindung prüfen…"));
+    m_about->setText(tr("&Über ksd-devo"));
 }
 
 bool HelpMenu::eventFilter(QObject* watched, QEvent* event)
@@ -77,6 +80,7 @@ void HelpMenu::showConnectionCheck()
         m_checkDialog = new ConnectionCheckDialog([this] { return connectionReport(); }, &m_window);
     if (m_checkDialog->isVisible())
         m_checkDialog->recheck();
+    placement::fitOver(*m_checkDialog, m_window);
     m_checkDialog->show();
     m_checkDialog->raise();
     m_checkDialog->activateWindow();
@@ -86,6 +90,7 @@ void HelpMenu::showAbout()
 {
     if (!m_aboutDialog)
         m_aboutDialog = new AboutDialog(ProgramVersion(), hid::HidapiBackend::libraryVersion(), &m_window);
+    placement::fitOver(*m_aboutDialog, m_window);
     m_aboutDialog->show();
     m_aboutDialog->raise();
     m_aboutDialog->activateWindow();

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTextDocument>
+#include <QToolButton>
 
 namespace {
 
@@ -42,8 +43,12 @@ LivePolling::LivePolling(config::Settings& settings, config::EditingRules& rules
 {
     m_getTimer->setInterval(IntervalMs);
     connect(m_getTimer.get(), &timing::Timer::timeout, this, &LivePolling::GetButtonClick);
-    if (m_widgets.autoget)
+    if (m_widgets.autoget) {
+        m_widgets.autoget->setCheckable(true);
+        if (auto* tool = qobject_cast<QToolButton*>(m_widgets.autoget))
+            tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         connect(m_widgets.autoget, &QAbstractButton::clicked, this, &LivePolling::SB_AutogetClick);
+    }
     for (QLabel* label : readingLabels()) {
         readinglabel::hold(label);
         if (label)
@@ -74,11 +79,50 @@ void LivePolling::fitLabels()
 
 void LivePolling::setLivePolling(bool on)
 {
+    const bool held = readingsHeld();
     const bool changed = m_livePolling != on;
     m_livePolling = on;
+    if (on)
+        m_windowDiffers = false;
     UpdatePolling();
     if (changed)
         emit pollingSwitched(on);
+    if (held != readingsHeld())
+        emit readingsHeldChanged(readingsHeld());
+}
+
+void LivePolling::StopAutoGet()
+{
+    setWindowDiffers(true);
+    setLivePolling(false);
+}
+
+void LivePolling::forgetDifference()
+{
+    setWindowDiffers(false);
+}
+
+void LivePolling::setWindowDiffers(bool differs)
+{
+    const bool held = readingsHeld();
+    m_windowDiffers = differs;
+    if (held != readingsHeld())
+        emit readingsHeldChanged(readingsHeld());
+}
+
+void LivePolling::showSwitchState()
+{
+    QAbstractButton* button = m_widgets.autoget;
+    if (!button)
+        return;
+    static const QIcon mark = checkMarkIcon();
+    button->setIcon(m_livePolling ? mark : QIcon());
+    button->setChecked(m_livePolling);
+    button->setText(m_livePolling ? tr("Ein") : tr("Aus"));
+    button->setToolTip(m_livePolling ? tr("Messwerte laufen – ein Klick hält sie an")
+                                     : tr("Messwerte aus – ein Klick schaltet sie ein"));
+    button->setAccessibleName(tr("Messen"));
+    button->setAccessibleDescription(m_livePolling ? tr("Messwerte laufen") : tr("Messwerte aus"));
 }
 
 void LivePolling::UpdatePolling()
@@ -87,10 +131,7 @@ void LivePolling::UpdatePolling()
         m_getTimer->start();
     else if (!m_livePolling)
         m_getTimer->stop();
-    if (m_widgets.autoget) {
-        static const QIcon mark = checkMarkIcon();
-        m_widgets.autoget->setIcon(m_livePolling ? mark : QIcon());
-    }
+    showSwitchState();
 }
 
 void LivePolling::GetButtonClick()
@@ -141,7 +182,7 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
     emit configurationChecked(matches);
     if (!matches) {
         emit measurementRefused();
-        setLivePolling(false);
+        StopAutoGet();
         if (TForm3* warning = m_mismatch ? m_mismatch() : nullptr) {
             warning->show();
             warning->raise();

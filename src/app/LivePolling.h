@@ -50,8 +50,17 @@ public:
     bool livePolling() const { return m_livePolling; }
     void setLivePolling(bool on); // sets the flag and applies it
     void UpdatePolling();
-    void StopAutoGet() { setLivePolling(false); }
+    // Stops polling because the window's configuration may no longer be the
+    // transmitter's; the readings stay held until a transfer or the switch
+    // starts polling again.
+    void StopAutoGet();
     void SB_AutogetClick() { setLivePolling(!m_livePolling); }
+    // Polling is off because the window differs from the transmitter.
+    bool readingsHeld() const { return m_windowDiffers && !m_livePolling; }
+    // The window was set up as a whole (start-up): nothing differs that the user did.
+    void forgetDifference();
+    // The "Messen" switch: its check state, text, tool tip and accessible texts.
+    void showSwitchState();
     void GetButtonClick();
 
     void measurementReply(const protocol::TUsbReport& reply);
@@ -69,6 +78,8 @@ signals:
     // configuration, a configuration that cannot be compared).
     void measurementRefused();
     void pollingSwitched(bool on);
+    // readingsHeld() changed.
+    void readingsHeldChanged(bool held);
     // A measurement reply told whether the transmitter runs the window's
     // configuration; sent before a mismatch opens the warning.
     void configurationChecked(bool matches);
@@ -88,7 +99,10 @@ private:
     std::function<void()> m_drawRangePanels;
     std::function<void()> m_drawLiveMarkers;
     std::unique_ptr<timing::Timer> m_getTimer;
+    void setWindowDiffers(bool differs);
+
     bool m_livePolling = false;
+    bool m_windowDiffers = false;
     double m_liveTemp = 0;
     double m_liveLF = 0;
 };

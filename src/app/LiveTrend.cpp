@@ -2,6 +2,7 @@
 
 #include "LivePolling.h"
 #include "TrendWindow.h"
+#include "WindowPlacement.h"
 #include "common/NumberFormat.h"
 #include "common/ResourceStrings.h"
 #include "config/EditingRules.h"
@@ -71,6 +72,8 @@ void LiveTrend::BtnVerlaufClick()
             [this](graphics::TrendScene& scene) { applyTrendSettings(scene, m_settings, m_rules); }, m_timers,
             std::make_unique<DialogSavePrompts>(m_window), m_window);
     }
+    if (m_window)
+        placement::fitOver(*m_trendWindow, *m_window);
     m_trendWindow->show();
     m_trendWindow->raise();
     m_trendWindow->activateWindow();

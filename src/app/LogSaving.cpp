@@ -1,6 +1,7 @@
 #include "LogSaving.h"
 
 #include "FileDialogStart.h"
+#include "FileDialogs.h"
 #include "common/LineRing.h"
 #include "common/LogFile.h"
 
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -46,7 +46,7 @@ QString suggestedPath(const QString& lastFolder)
 
 bool saveWithDialog(QWidget* parent, const LineRing& lines)
 {
-    const QString path = QFileDialog::getSaveFileName(
+    const QString path = filedialogs::saveFileName(
         parent, QCoreApplication::translate("LogView", "Log speichern"), suggestedPath(lastFolder()),
         QCoreApplication::translate("LogView", "Textdateien (*.txt);;Alle Dateien (*)"));
     if (path.isEmpty())

@@ -237,12 +237,12 @@ void LogView::updateMetrics()
 
 void LogView::retranslate()
 {
-    m_copyAction->setText(tr("Kopieren"));
-    m_selectAllAction->setText(tr("Alles auswählen"));
-    m_findAction->setText(tr("Suchen…"));
-    m_saveAction->setText(tr("Log speichern…"));
+    m_copyAction->setText(tr("&Kopieren"));
+    m_selectAllAction->setText(tr("&Alles auswählen"));
+    m_findAction->setText(tr("&Suchen…"));
+    m_saveAction->setText(tr("Log speicher&n…"));
     if (m_saveButton)
-        m_saveButton->setText(tr("Log speichern…"));
+        m_saveButton->setText(tr("Log speicher&n…"));
 }
 
 void LogView::paintEvent(QPaintEvent* event)

@@ -3,6 +3,7 @@
 #include "common/ResourceStrings.h"
 #include "config/EditingRules.h"
 #include "config/Settings.h"
+#include "graphics/RangeDescription.h"
 #include "graphics/RangePanelPainter.h"
 
 #include <QEvent>
@@ -52,6 +53,7 @@ RangePanels::RangePanels(const config::Settings& settings, const config::Editing
         picture.widget->installEventFilter(this);
     }
     m_scene = rangeSceneFrom(m_settings, m_rules);
+    describe();
 }
 
 void RangePanels::DrawRangePanels()
@@ -65,6 +67,7 @@ void RangePanels::DrawRangePanels()
     } else if (hadNeedles) {
         repaintNeedles();
     }
+    describe();
 }
 
 void RangePanels::drawLiveNeedles(double liveTemp, double liveLF)
@@ -73,6 +76,21 @@ void RangePanels::drawLiveNeedles(double liveTemp, double liveLF)
         graphics::LiveValues{liveTemp, liveLF},
         graphics::ScaleRange{m_rules.rangeFullScale(), m_rules.rangeUnit(), m_rules.rangeNanoFactor()}};
     repaintNeedles();
+    describe();
+}
+
+void RangePanels::describe()
+{
+    for (PanelPicture& picture : m_pictures) {
+        if (!picture.widget)
+            continue;
+        const QString name = graphics::rangePanelName(picture.panel);
+        if (picture.widget->accessibleName() != name)
+            picture.widget->setAccessibleName(name);
+        const QString description = graphics::describeRangePanel(picture.panel, m_scene, m_marks);
+        if (picture.widget->accessibleDescription() != description)
+            picture.widget->setAccessibleDescription(description);
+    }
 }
 
 void RangePanels::invalidate()

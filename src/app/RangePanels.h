@@ -66,6 +66,8 @@ private:
     void repaintNeedles();
     // Where the present marks lie on this panel (there are marks).
     QRegion nextArea(PanelPicture& picture) const;
+    // The panels' accessible name and description: the picture in words.
+    void describe();
 
     const config::Settings& m_settings;
     const config::EditingRules& m_rules;

@@ -99,7 +99,7 @@ void RecordingController::retranslate()
 void RecordingController::showState()
 {
     if (m_toggle)
-        m_toggle->setText(m_recorder.isRecording() ? tr("Aufzeichnung beenden") : tr("Aufzeichnen…"));
+        m_toggle->setText(m_recorder.isRecording() ? tr("Aufzeichnung &beenden") : tr("&Aufzeichnen…"));
     if (!m_status)
         return;
     const QString name = QFileInfo(m_recorder.fileName()).fileName();

@@ -1,6 +1,7 @@
 #include "ReportController.h"
 
 #include "DiagnosticLog.h"
+#include "WindowPlacement.h"
 #include "common/DataFolders.h"
 #include "report/TemplateChoice.h"
 
@@ -13,6 +14,8 @@ ReportController::ReportController(const config::Settings& settings, const confi
     frReport1.setVariableCallback(
         [this](const QString& name) { return m_variables.frReport1GetValue(name); });
     frReport1.setVariableNames(report::ReportVariables::names());
+    frReport1.setBeforeShow(
+        [](QWidget& shown, QWidget& openedFrom) { placement::fitOver(shown, openedFrom); });
 }
 
 void ReportController::chooseAndLoadTemplate()

@@ -1,14 +1,15 @@
 #include "SavePrompts.h"
 
+#include "FileDialogs.h"
 #include "widgets/MessageBoxes.h"
+
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 
 QString DialogSavePrompts::saveFileName(const QString& title, const QString& suggestion,
                                         const QString& filter)
 {
-    return QFileDialog::getSaveFileName(m_parent, title, suggestion, filter);
+    return filedialogs::saveFileName(m_parent, title, suggestion, filter);
 }
 
 void DialogSavePrompts::error(const QString& text)

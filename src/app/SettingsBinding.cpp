@@ -70,6 +70,20 @@ const char* unitLabelOf(SettingId id)
     }
 }
 
+QString captionTip(config::CaptionColour colour)
+{
+    switch (colour) {
+    case config::CaptionColour::Red:
+        return SettingsBinding::tr("Rot: für diesen Messbereich wählbar, aber nicht die empfohlene "
+                                   "Zellkonstante");
+    case config::CaptionColour::Blue:
+        return SettingsBinding::tr("Blau: für diesen Messbereich nicht wählbar");
+    case config::CaptionColour::Default:
+        break;
+    }
+    return {};
+}
+
 QString captionStyle(config::CaptionColour colour)
 {
     switch (colour) {
@@ -300,6 +314,10 @@ void SettingsBinding::refreshView()
         const QString style = captionStyle(view.colour);
         if (button->styleSheet() != style)
             button->setStyleSheet(style);
+        // The colour alone says nothing to whom cannot see it or does not know it.
+        const QString tip = captionTip(view.colour);
+        if (button->toolTip() != tip)
+            button->setToolTip(tip);
     }
     for (std::size_t output = 0; output < m_outputs.size(); ++output) {
         const OutputWidgetSet& set = m_outputs[output];

@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "ActionFeedback.h"
 #include "CompareController.h"
 #include "ConfigFileController.h"
 #include "ConfigTransfer.h"
@@ -29,9 +30,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -64,8 +63,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
     m_events->beginTrackingOutputChoices();
     prepareAuxiliaryWindows();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    placement::fitOnScreen(*this);
 }
 
 void TForm1::FormCreate()
@@ -101,6 +99,7 @@ void TForm1::FormCreate()
     RebuildOutputLists(0, 0, 1, 1);
     m_binding->refreshAll();
     m_polling->setLivePolling(livePolling);
+    m_polling->forgetDifference();
     m_rules.updateRange();
     UpdatePanel(QStringLiteral("FormCreate"));
 }
@@ -363,6 +362,9 @@ void TForm1::retranslate()
     showUsbStatus();
     m_binding->refreshAll();
     m_trend->retranslate();
+    m_polling->showSwitchState();
+    if (m_feedback)
+        m_feedback->retranslate();
 }
 
 void TForm1::FormClose()

@@ -26,6 +26,7 @@ class TForm1;
 namespace hid {
 class HidBackend;
 }
+class ActionFeedback;
 class CompareController;
 class ConfigFileController;
 class ConfigTransfer;
@@ -133,6 +134,7 @@ private:
     void FormClose();
     void prepareAuxiliaryWindows();
     void prepareWidgets();
+    void wrapSettingsInScrollArea();
     void startStartTimer();
     void createConfigFileController();
     void createStatusPanels();
@@ -148,6 +150,7 @@ private:
     void retranslate();
     void forgetConfigFile();
     void connectControls();
+    void createActionFeedback();
 
     Ui::TForm1* ui;
     timing::TimerSource& m_timers;
@@ -165,6 +168,7 @@ private:
     std::unique_ptr<ConfigTransfer> m_transfer;
     std::unique_ptr<ConfigFileController> m_configFile;
     std::unique_ptr<CompareController> m_compare;
+    std::unique_ptr<ActionFeedback> m_feedback;
     std::unique_ptr<LanguageController> m_language;
     StateTexts m_liveTexts;
     std::unique_ptr<ReportController> m_report;

@@ -3,10 +3,12 @@
 // them. The window's own handlers are in TForm1.cpp.
 #include "TForm1.h"
 
+#include "ActionFeedback.h"
 #include "CompareController.h"
 #include "ConfigFileController.h"
 #include "ConfigTransfer.h"
 #include "HelpMenu.h"
+#include "KeyboardAccess.h"
 #include "LanguageController.h"
 #include "LivePolling.h"
 #include "LiveTrend.h"
@@ -25,13 +27,18 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStatusBar>
 
 void TForm1::prepareWidgets()
 {
     createStatusPanels();
+    keyboard::openMenuBarWithF10(*this);
+    wrapSettingsInScrollArea();
     ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->TabSheet8), false);
-    ui->PageControl2->setTabVisible(ui->PageControl2->indexOf(ui->TabSheet11), false);
+    // The third page is never shown; out of the tab bar, it is not offered to a
+    // screen reader either.
+    ui->PageControl2->removeTab(ui->PageControl2->indexOf(ui->TabSheet11));
     ui->Memo_Log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_log.setMainSink(ui->Memo_Log);
     ui->Memo_Log->addSaveButtonBeside(ui->BtnClear);
@@ -39,6 +46,37 @@ void TForm1::prepareWidgets()
     fillOutputSwatch(ui->Panel5, 0);
     fillOutputSwatch(ui->Panel6, 1);
     m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
+}
+
+namespace {
+
+// Wants room for the whole page, so that the window opens with the settings
+// in full where the screen allows, and scrolls them where it does not.
+class SettingsScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
+} // namespace
+
+void TForm1::wrapSettingsInScrollArea()
+{
+    auto* scroll = new SettingsScrollArea(ui->centralWidget);
+    scroll->setObjectName(QStringLiteral("settingsScrollArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // A container, not a stop of its own: it scrolls to whichever control has the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    const int at = ui->layoutMain->indexOf(ui->PageControl1);
+    const int stretch = ui->layoutMain->stretch(at);
+    ui->layoutMain->removeWidget(ui->PageControl1);
+    scroll->setWidget(ui->PageControl1);
+    ui->layoutMain->insertWidget(at, scroll, stretch);
 }
 
 void TForm1::startStartTimer()
@@ -189,7 +227,24 @@ void TForm1::prepareAuxiliaryWindows()
         m_settings, m_rules, CompareController::Parts{*m_transfer, *m_configFile, *m_polling}, this,
         std::make_unique<DialogComparisonPrompts>(this));
     m_compare->unsavedWork().markStartup();
+    createActionFeedback();
     m_started = true;
+}
+
+void TForm1::createActionFeedback()
+{
+    m_feedback = std::make_unique<ActionFeedback>(*ui->StatusBar1, StatusMessageMs);
+    ActionFeedback* feedback = m_feedback.get();
+    connect(m_transfer.get(), &ConfigTransfer::configurationRead, feedback,
+            [feedback] { feedback->say(ActionFeedback::readText()); });
+    connect(m_transfer.get(), &ConfigTransfer::configurationWritten, feedback,
+            [feedback] { feedback->say(ActionFeedback::writtenText()); });
+    connect(m_configFile.get(), &ConfigFileController::fileSaved, feedback,
+            [feedback](const QString& name) { feedback->say(ActionFeedback::savedText(name)); });
+    connect(m_configFile.get(), &ConfigFileController::fileOpened, feedback,
+            [feedback](const QString& name) { feedback->say(ActionFeedback::openedText(name)); });
+    connect(m_polling.get(), &LivePolling::readingsHeldChanged, feedback, &ActionFeedback::setReadingsHeld);
+    feedback->setReadingsHeld(m_polling->readingsHeld());
 }
 
 TForm2* TForm1::form2()

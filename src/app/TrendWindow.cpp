@@ -1,5 +1,6 @@
 #include "TrendWindow.h"
 
+#include "KeyboardAccess.h"
 #include "LivePolling.h"
 #include "ReadingHistory.h"
 #include "TrendChart.h"
@@ -18,6 +19,7 @@ TrendWindow::TrendWindow(ReadingHistory& history, SettingsSource settings, timin
       m_settings(std::move(settings)), m_refreshTimer(timers.createTimer()), m_prompts(std::move(prompts))
 {
     ui->setupUi(this);
+    keyboard::closeWithKeys(*this);
     ui->ChartVerlauf->setRing(&m_history.ring());
     ui->CB_Zeitraum->setCurrentIndex(DefaultSpan);
     connect(ui->CB_Zeitraum, &QComboBox::currentIndexChanged, this, &TrendWindow::refresh);
@@ -71,7 +73,7 @@ void TrendWindow::BtnAnhaltenClick()
 
 void TrendWindow::showHoldState()
 {
-    ui->BtnAnhalten->setText(isHeld() ? tr("Weiter") : tr("Anhalten"));
+    ui->BtnAnhalten->setText(isHeld() ? tr("&Weiter") : tr("&Anhalten"));
     if (isVisible() && !isHeld())
         m_refreshTimer->start();
     else

@@ -1,6 +1,8 @@
 #include "WindowPlacement.h"
 
+#include <QCoreApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -30,6 +32,67 @@ void placeBeside(QWidget& window, const QWidget& anchor)
     if (frame == window.size())
         frame += anchor.frameGeometry().size() - anchor.size();
     window.move(besideWindow(anchor.frameGeometry(), frame, screen->availableGeometry()));
+}
+
+QSize fittedSize(const QSize& wanted, const QSize& minimum, const QSize& frame, const QRect& available)
+{
+    const QSize room = (available.size() - frame).expandedTo(QSize(0, 0));
+    return wanted.boundedTo(room).expandedTo(minimum);
+}
+
+QPoint overWindow(const QRect& anchor, const QSize& size, const QRect& available)
+{
+    const QPoint centred = anchor.center() - QPoint(size.width() / 2, size.height() / 2);
+    const int x = std::max(std::min(centred.x(), available.right() + 1 - size.width()), available.left());
+    const int y = std::max(std::min(centred.y(), available.bottom() + 1 - size.height()), available.top());
+    return {x, y};
+}
+
+namespace {
+
+// The frame the window manager adds; before the first show the anchor's stands in.
+QSize frameExtra(const QWidget& window, const QWidget& anchor)
+{
+    const QSize own = window.frameGeometry().size() - window.size();
+    if (!own.isEmpty())
+        return own;
+    const QSize anchors = anchor.frameGeometry().size() - anchor.size();
+    if (!anchors.isEmpty())
+        return anchors;
+    // Neither is shown yet: a title bar and thin borders, as most window managers draw them.
+    const int border = 4;
+    return {2 * border, window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border};
+}
+
+void fitAndCentre(QWidget& window, const QWidget& anchor, const QRect& over)
+{
+    const QScreen* screen = anchor.screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // Sizes that children asked for since the last turn of the event loop
+    // count too: a status bar filled just before would otherwise be left out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize frame = frameExtra(window, anchor);
+    const QSize wanted = window.size().expandedTo(window.sizeHint());
+    window.resize(
+        fittedSize(wanted, window.minimumSizeHint().expandedTo(window.minimumSize()), frame, available));
+    window.move(overWindow(over, window.size() + frame, available));
+}
+
+} // namespace
+
+void fitOver(QWidget& window, const QWidget& anchor)
+{
+    if (window.isVisible())
+        return;
+    fitAndCentre(window, anchor, anchor.frameGeometry());
+}
+
+void fitOnScreen(QWidget& window)
+{
+    if (const QScreen* screen = window.screen())
+        fitAndCentre(window, window, screen->availableGeometry());
 }
 
 } // namespace placement

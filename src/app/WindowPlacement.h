@@ -1,6 +1,8 @@
 #pragma once
-// Where a secondary window goes when it is opened: beside the main window, not
-// at the screen's corner where a session without a window manager puts it.
+// Where a window goes when it is opened and how large it may be: on the screen
+// of the main window, never larger than its usable area, beside or over the
+// main window rather than at the corner where a session without a window
+// manager puts it.
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -18,5 +20,22 @@ QPoint besideWindow(const QRect& anchor, const QSize& size, const QRect& availab
 // Moves the top-level `window` beside `anchor` on the anchor's screen. A window
 // not shown yet has no frame of its own; the anchor's frame stands in for it.
 void placeBeside(QWidget& window, const QWidget& anchor);
+
+// The size a window that wants `wanted` may take when its frame adds `frame`
+// and the usable area is `available`: no larger than the area, and never below
+// `minimum`.
+QSize fittedSize(const QSize& wanted, const QSize& minimum, const QSize& frame, const QRect& available);
+
+// Top-left corner for a window of frame size `size` centred over the frame
+// `anchor`, moved inside `available` as far as its size allows; an area too
+// small for it keeps its top-left corner (and so its title bar) on the area.
+QPoint overWindow(const QRect& anchor, const QSize& size, const QRect& available);
+
+// Shrinks the top-level `window` to the usable area of the anchor's screen and
+// centres it over `anchor`. Shown windows are left where the user put them.
+void fitOver(QWidget& window, const QWidget& anchor);
+
+// Shrinks `window` to the usable area of its screen and centres it there.
+void fitOnScreen(QWidget& window);
 
 } // namespace placement

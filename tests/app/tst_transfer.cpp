@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -167,6 +168,8 @@ private slots:
                              QStringLiteral("CRC OK:")}));
         QVERIFY(!dialog.window->isRunning());
         QVERIFY(f.form->polling().livePolling());
+        QCOMPARE(f.form->statusBar()->currentMessage(),
+                 QStringLiteral("Konfiguration geschrieben – die KSD hat sie bestätigt"));
         QCOMPARE(transmitterConfiguration(f), sim::VirtualTransmitter::startupConfiguration());
 
         // The transmitter now runs what the window shows: the next reading is shown.
@@ -198,6 +201,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 30000);
         QVERIFY(f.form->polling().livePolling());
+        QCOMPARE(f.form->statusBar()->currentMessage(), QStringLiteral("Konfiguration gelesen"));
         const protocol::ConfigFrameResult shown =
             protocol::configFieldsFromSettings(f.form->settings(), f.form->rules());
         QVERIFY2(shown.ok(), qPrintable(shown.error));
