@@ -77,7 +77,12 @@ void fitAndCentre(QWidget& window, const QWidget& anchor, const QRect& over)
     const QSize wanted = window.size().expandedTo(window.sizeHint());
     window.resize(
         fittedSize(wanted, window.minimumSizeHint().expandedTo(window.minimumSize()), frame, available));
-    window.move(overWindow(over, window.size() + frame, available));
+    // The client area is placed, not the frame: before a window is first shown
+    // the window manager takes the position as the client's, and the title bar
+    // would end above the screen.
+    const QPoint frameAt = overWindow(over, window.size() + frame, available);
+    const int border = frame.width() / 2;
+    window.setGeometry(QRect(frameAt + QPoint(border, frame.height() - border), window.size()));
 }
 
 } // namespace
