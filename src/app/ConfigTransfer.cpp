@@ -4,20 +4,27 @@
 #include "LivePolling.h"
 #include "SendRequest.h"
 #include "TForm2.h"
+#include "TransferPrompts.h"
 #include "common/ResourceStrings.h"
 #include "hid/TEasyHID.h"
 #include "protocol/ReplyChecks.h"
 #include "protocol/Requests.h"
 #include "protocol/SettingsFrame.h"
 
-#include "widgets/MessageBoxes.h"
-
 ConfigTransfer::ConfigTransfer(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log,
                                TEasyHID& hid, LivePolling& polling, std::function<TForm2*()> dialog,
                                QWidget* window, QObject* parent)
     : QObject(parent), m_settings(settings), m_rules(rules), m_log(log), m_hid(hid), m_polling(polling),
-      m_makeDialog(std::move(dialog)), m_window(window)
+      m_makeDialog(std::move(dialog)), m_window(window),
+      m_prompts(std::make_unique<DialogTransferPrompts>(window))
 {
+}
+
+ConfigTransfer::~ConfigTransfer() = default;
+
+void ConfigTransfer::setPrompts(std::unique_ptr<TransferPrompts> prompts)
+{
+    m_prompts = std::move(prompts);
 }
 
 TForm2& ConfigTransfer::dialog()
@@ -103,9 +110,8 @@ void ConfigTransfer::BtnSchreibenClick()
                                            [this](const QString& line) { m_log.append(line); });
     }
     if (!frame.ok()) {
-        messagebox::informAndWait(m_window, QMessageBox::Warning, rs::rsname(),
-                                  frame.error + QLatin1Char('\n') +
-                                      tr("Bitte korrigieren, es wurde nichts gesendet."));
+        m_prompts->refused(frame.error + QLatin1Char('\n') +
+                           tr("Bitte korrigieren, es wurde nichts gesendet."));
         return;
     }
     m_sentFields = frame.fields;

@@ -8,11 +8,13 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class DiagnosticLog;
 class LivePolling;
 class TEasyHID;
 class TForm2;
+class TransferPrompts;
 class QWidget;
 namespace config {
 class Settings;
@@ -25,6 +27,10 @@ public:
     ConfigTransfer(config::Settings& settings, config::EditingRules& rules, DiagnosticLog& log, TEasyHID& hid,
                    LivePolling& polling, std::function<TForm2*()> dialog, QWidget* window,
                    QObject* parent = nullptr);
+    ~ConfigTransfer() override;
+
+    // Where the refusal to send goes; a message box over the window unless set.
+    void setPrompts(std::unique_ptr<TransferPrompts> prompts);
 
     // Forgets the configuration file (its name, the status panel, "Speichern").
     void setForgetConfigFile(std::function<void()> forget) { m_forgetConfigFile = std::move(forget); }
@@ -77,4 +83,5 @@ private:
     // requests; they come in the order asked for, and "Lesen" takes all that follow.
     int m_comparisonReads = 0;
     std::function<void(const QString&)> m_showStatus;
+    std::unique_ptr<TransferPrompts> m_prompts;
 };
