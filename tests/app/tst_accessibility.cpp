@@ -10,6 +10,7 @@
 #include "LiveTrend.h"
 #include "RangePanels.h"
 #include "TestRegistry.h"
+#include "TransmitterChoiceDialog.h"
 #include "TrendWindow.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,21 @@ QString describe(QAccessibleInterface* item)
 }
 
 // Walks what is shown, as a screen reader does; hidden subtrees are skipped.
+// The list that asks which of several transmitters to use, over the main window.
+QWidget* transmitterChoiceOver(QWidget* window)
+{
+    auto* choice = new TransmitterChoiceDialog(window);
+    hid::HidDeviceInfo first;
+    first.path = QStringLiteral("/dev/hidraw1");
+    first.product = QStringLiteral("KSD-2x-Devo");
+    first.serialNumber = QStringLiteral("A-1");
+    hid::HidDeviceInfo second = first;
+    second.path = QStringLiteral("/dev/hidraw2");
+    second.serialNumber = QStringLiteral("A-2");
+    choice->setDevices({first, second});
+    return choice;
+}
+
 void walk(QAccessibleInterface* item, const std::function<void(QAccessibleInterface*)>& visit, int depth = 0)
 {
     if (!item || depth > 60 || item->state().invisible)
@@ -98,7 +114,8 @@ private slots:
                                       f.form->comparison().dialog(),
                                       f.form->helpMenu().connectionCheckDialog(),
                                       f.form->helpMenu().aboutDialog(),
-                                      f.form->trend().trendWindow()};
+                                      f.form->trend().trendWindow(),
+                                      transmitterChoiceOver(f.form.get())};
         for (QWidget* window : windows) {
             QVERIFY(window);
             window->show();

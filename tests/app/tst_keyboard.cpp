@@ -13,6 +13,7 @@
 #include "Mnemonics.h"
 #include "ReportController.h"
 #include "TestRegistry.h"
+#include "TransmitterChoiceDialog.h"
 #include "TrendWindow.h"
 #include "report/ReportDesignerWindow.h"
 #include "report/ReportEngine.h"
@@ -128,6 +129,21 @@ QStringList clashes(const QList<Marked>& items)
     return found;
 }
 
+// The list that asks which of several transmitters to use, over the main window.
+QWidget* transmitterChoiceOver(QWidget* window)
+{
+    auto* choice = new TransmitterChoiceDialog(window);
+    hid::HidDeviceInfo first;
+    first.path = QStringLiteral("/dev/hidraw1");
+    first.product = QStringLiteral("KSD-2x-Devo");
+    first.serialNumber = QStringLiteral("A-1");
+    hid::HidDeviceInfo second = first;
+    second.path = QStringLiteral("/dev/hidraw2");
+    second.serialNumber = QStringLiteral("A-2");
+    choice->setDevices({first, second});
+    return choice;
+}
+
 // Every window of the program that has texts to reach, opened once.
 QList<QWidget*> windowsOf(AppFixture& f)
 {
@@ -141,7 +157,8 @@ QList<QWidget*> windowsOf(AppFixture& f)
             f.form->comparison().dialog(),
             f.form->helpMenu().connectionCheckDialog(),
             f.form->helpMenu().aboutDialog(),
-            f.form->trend().trendWindow()};
+            f.form->trend().trendWindow(),
+            transmitterChoiceOver(f.form.get())};
 }
 
 bool activate(QWidget* window)

@@ -15,6 +15,15 @@ TransmitterChoiceDialog::TransmitterChoiceDialog(QWidget* parent)
     connect(ui->deviceList, &QTreeWidget::itemDoubleClicked, this, &TransmitterChoiceDialog::choose);
     connect(ui->deviceList, &QTreeWidget::itemSelectionChanged, this,
             [this] { ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!selectedPath().isEmpty()); });
+    retranslate();
+}
+
+void TransmitterChoiceDialog::retranslate()
+{
+    // Texts of our own, so that each button has its letter in every language.
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
+    ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("&Abbrechen"));
+    ui->deviceList->setAccessibleName(tr("Angeschlossene Transmitter"));
 }
 
 TransmitterChoiceDialog::~TransmitterChoiceDialog()
@@ -68,7 +77,9 @@ void TransmitterChoiceDialog::choose()
 
 void TransmitterChoiceDialog::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        retranslate();
+    }
     QDialog::changeEvent(event);
 }
