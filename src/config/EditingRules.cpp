@@ -1,5 +1,7 @@
 #include "EditingRules.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 
 namespace config {
@@ -146,10 +148,18 @@ void EditingRules::clampSwitchPoints(int output)
     m_settings.setNumber(ids.upper, upper);
 }
 
+// The transmitter keeps switch points as whole numbers of the range's unit, so
+// a point the gap rule moves goes to the next whole value that keeps the gap;
+// in the ranges with two decimals the gap of two steps (0,1) would otherwise
+// leave a tenth that is never sent, and the two points would arrive equal.
+// The small allowance keeps a sum like 1995 + 10 from being taken as above 2005.
+constexpr double WholeAllowance = 1e-9;
+
 void EditingRules::applyLowerPointRule(int output)
 {
     const OutputIds& ids = outputIds(output);
-    const double wanted = m_settings.number(ids.lower) + 2 * m_range.switchPointStep;
+    const double wanted =
+        std::ceil(m_settings.number(ids.lower) + 2 * m_range.switchPointStep - WholeAllowance);
     if (m_settings.number(ids.upper) < wanted)
         m_settings.setNumber(ids.upper, wanted);
 }
@@ -157,7 +167,8 @@ void EditingRules::applyLowerPointRule(int output)
 void EditingRules::applyUpperPointRule(int output)
 {
     const OutputIds& ids = outputIds(output);
-    const double wanted = m_settings.number(ids.upper) - 2 * m_range.switchPointStep;
+    const double wanted =
+        std::floor(m_settings.number(ids.upper) - 2 * m_range.switchPointStep + WholeAllowance);
     if (m_settings.number(ids.lower) > wanted)
         m_settings.setNumber(ids.lower, wanted);
 }

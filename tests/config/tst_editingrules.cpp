@@ -117,9 +117,12 @@ private slots:
             << 5 << 1000.0 << 2000.0 << true << 1995.0 << 1995.0 << 2005.0;
         QTest::newRow("lowering upper pulls lower")
             << 5 << 1000.0 << 2000.0 << false << 1005.0 << 995.0 << 1005.0;
-        QTest::newRow("10mS: 2,0 pulls lower to 1,9") << 4 << 2.0 << 5.0 << false << 2.0 << 1.9 << 2.0;
-        QTest::newRow("10mS: gap of 0,1 is enough") << 4 << 1.0 << 5.0 << true << 4.9 << 4.9 << 5.0;
-        QTest::newRow("10mS: gap of 0,1 kept") << 4 << 1.0 << 5.0 << true << 5.0 << 5.0 << 5.1;
+        // Two steps are 0,1 mS here, but a point is stored as a whole mS: a
+        // point the rule moves goes to the next whole value that keeps the gap.
+        QTest::newRow("10mS: 2 pulls lower to 1") << 4 << 2.0 << 5.0 << false << 2.0 << 1.0 << 2.0;
+        QTest::newRow("10mS: a whole mS apart is enough") << 4 << 1.0 << 5.0 << true << 4.0 << 4.0 << 5.0;
+        QTest::newRow("10mS: raising lower to upper pushes upper a whole mS")
+            << 4 << 1.0 << 5.0 << true << 5.0 << 5.0 << 6.0;
     }
     void switchPointRules()
     {
