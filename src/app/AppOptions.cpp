@@ -45,11 +45,13 @@ AppOptions parseOptions(const QStringList& givenArguments, QString* error)
         file);
     const QCommandLineOption vid(
         QStringLiteral("vid"),
-        QCoreApplication::translate("AppOptions", "USB-Hersteller-ID (hex, Vorgabe 04D8)."),
+        QCoreApplication::translate("AppOptions", "USB-Hersteller-ID (hex, Vorgabe %1).")
+            .arg(usbIdText(TUSBSettings{}.VID)),
         QStringLiteral("hex"));
     const QCommandLineOption pid(
         QStringLiteral("pid"),
-        QCoreApplication::translate("AppOptions", "USB-Produkt-ID (hex, Vorgabe 003F)."),
+        QCoreApplication::translate("AppOptions", "USB-Produkt-ID (hex, Vorgabe %1).")
+            .arg(usbIdText(TUSBSettings{}.PID)),
         QStringLiteral("hex"));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),

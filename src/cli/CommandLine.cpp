@@ -17,6 +17,7 @@ struct OptionDefinition {
     const char* description; // translatable
     const char* commands;    // the only commands that take it, separated by blanks; nullptr for every command
     bool hidden;
+    QStringList descriptionArguments = {}; // fill the description's %1, %2, ...
 };
 
 const std::vector<OptionDefinition>& optionDefinitions()
@@ -31,14 +32,16 @@ const std::vector<OptionDefinition>& optionDefinitions()
          false},
         {{QStringLiteral("vid")},
          QT_TRANSLATE_NOOP("ksdctl", "hex"),
-         QT_TRANSLATE_NOOP("ksdctl", "USB-Hersteller-ID (Vorgabe 04D8)."),
+         QT_TRANSLATE_NOOP("ksdctl", "USB-Hersteller-ID (Vorgabe %1)."),
          nullptr,
-         false},
+         false,
+         {usbIdText(TUSBSettings{}.VID)}},
         {{QStringLiteral("pid")},
          QT_TRANSLATE_NOOP("ksdctl", "hex"),
-         QT_TRANSLATE_NOOP("ksdctl", "USB-Produkt-ID (Vorgabe 003F)."),
+         QT_TRANSLATE_NOOP("ksdctl", "USB-Produkt-ID (Vorgabe %1)."),
          nullptr,
-         false},
+         false,
+         {usbIdText(TUSBSettings{}.PID)}},
         {{QStringLiteral("device")},
          QT_TRANSLATE_NOOP("ksdctl", "Pfad|Seriennummer"),
          QT_TRANSLATE_NOOP("ksdctl",
@@ -148,6 +151,14 @@ QString translated(const char* text)
     return QCoreApplication::translate("ksdctl", text);
 }
 
+QString description(const OptionDefinition& definition)
+{
+    QString text = translated(definition.description);
+    for (const QString& argument : definition.descriptionArguments)
+        text = text.arg(argument);
+    return text;
+}
+
 // Whether the option belongs to the command named `name` only.
 bool onlyFor(const OptionDefinition& definition, const QString& name)
 {
@@ -180,7 +191,7 @@ QStringList optionLines(const std::vector<const OptionDefinition*>& definitions)
     QStringList lines;
     for (const OptionDefinition* definition : definitions)
         lines << wrapped(QStringLiteral("  ") + optionSyntax(*definition).leftJustified(width + 2),
-                         translated(definition->description));
+                         description(*definition));
     return lines;
 }
 
@@ -250,7 +261,7 @@ ParsedCommandLine parseCommandLine(const QStringList& givenArguments)
     QCommandLineParser parser;
     std::vector<QCommandLineOption> options;
     for (const OptionDefinition& definition : optionDefinitions()) {
-        QCommandLineOption option(definition.names, translated(definition.description));
+        QCommandLineOption option(definition.names, description(definition));
         if (definition.valueName)
             option.setValueName(translated(definition.valueName));
         parser.addOption(option);
@@ -301,8 +312,8 @@ ParsedCommandLine parseCommandLine(const QStringList& givenArguments)
             continue;
         const std::optional<quint16> id = parseUsbId(parser.value(name));
         if (!id) {
-            status = usage(Texts::tr("--%1 erwartet eine Kennung in Hex wie 04D8, nicht „%2“.")
-                               .arg(name, parser.value(name)));
+            status = usage(Texts::tr("--%1 erwartet eine Kennung in Hex wie %2, nicht „%3“.")
+                               .arg(name, usbIdText(TUSBSettings{}.VID), parser.value(name)));
             return result;
         }
         (name == QLatin1String("vid") ? inv.usb.VID : inv.usb.PID) = *id;
@@ -366,7 +377,7 @@ QString helpText(const Command* command)
 
     if (command) {
         lines << Texts::tr("Aufruf: ksdctl [Optionen] %1").arg(commandSyntax(*command)) << QString()
-              << wrapped(QString(), translated(command->summary));
+              << wrapped(QString(), summaryText(*command));
         std::vector<const OptionDefinition*> own;
         for (const OptionDefinition& definition : optionDefinitions())
             if (onlyFor(definition, command->name))
@@ -384,7 +395,7 @@ QString helpText(const Command* command)
           << QString() << Texts::tr("Befehle:");
     for (const Command& c : commands())
         lines << QStringLiteral("  ") + commandSyntax(c)
-              << wrapped(QStringLiteral("      "), translated(c.summary));
+              << wrapped(QStringLiteral("      "), summaryText(c));
 
     std::vector<const OptionDefinition*> own;
     for (const OptionDefinition& definition : optionDefinitions())

@@ -104,7 +104,7 @@ ReplyCheck checkErrorReply(const TUsbReport& reply)
     if (reply[pos::Letter] == letter::Error)
         return fail({}, ReplyFailure::CommunicationError, rs::rskommunikationsfehler(),
                     rs::rskommunikationsfehler() + again);
-    if (reply[4] == 'R' && reply[5] == 'C')
+    if (reply[ErrorDetail] == ReceiverCrcDetail[0] && reply[ErrorDetail + 1] == ReceiverCrcDetail[1])
         return fail({}, ReplyFailure::ReceiverCrcError,
                     QStringLiteral("Übertragungsproblem / CRC Fehler auf der Empfängerseite"),
                     rs::rscrc() + again);

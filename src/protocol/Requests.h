@@ -25,6 +25,10 @@ QByteArray versionRequest();
 QByteArray configReadRequest();
 QByteArray measuredValueRequest();
 
+// The frequencies the optocoupler test runs at, in hertz.
+inline constexpr int LowestTestHz = 3;
+inline constexpr int HighestTestHz = 1000;
+
 // Only the low 16 bits of hertz x 10 travel; the transmitter knows no other encoding.
 QByteArray frequencyTestRequest(int hertz);
 

@@ -2,6 +2,7 @@
 
 #include "common/HexDump.h"
 #include "common/NumberFormat.h"
+#include "config/RangeTable.h"
 #include "config/Selections.h"
 #include "protocol/Requests.h"
 
@@ -164,7 +165,7 @@ ConfigFrameResult BuildConfigFrame(const config::Settings& settings, const confi
 QString unsupportedReadReply(const TUsbReport& reply)
 {
     const ConfigFields f = decodeConfigReply(reply);
-    if (f.rangeIndex > 19)
+    if (f.rangeIndex > config::LastRangeIndex)
         return QCoreApplication::translate(
                    "SettingsFrame", "Die KSD meldet den Messbereich %1, den dieses Programm nicht kennt. "
                                     "Die Konfiguration wurde nicht übernommen.")

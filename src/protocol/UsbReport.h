@@ -43,6 +43,15 @@ inline constexpr int Letter = 3;
 inline constexpr int Version = 4;
 } // namespace pos
 
+// A "C" error reply names the receiver's complaint in the two bytes from
+// ErrorDetail on; "R" "C" is a frame that arrived with a wrong CRC.
+inline constexpr int ErrorDetail = 4;
+inline constexpr std::array<quint8, 2> ReceiverCrcDetail{'R', 'C'};
+
+// The answers to the service requests carry their text (or the request's
+// command letter) from this byte on.
+inline constexpr int ServiceReplyText = 5;
+
 // "S" and "s" replies carry a CRC-16 over bytes 4..35, low byte at 36, high at 37.
 inline constexpr int kConfigReplyCrcFirst = 4;
 inline constexpr int kConfigReplyCrcLow = 36;

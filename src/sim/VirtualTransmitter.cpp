@@ -1,5 +1,6 @@
 #include "sim/VirtualTransmitter.h"
 
+#include "config/RangeTable.h"
 #include "protocol/Crc16.h"
 #include "protocol/Measurement.h"
 #include "protocol/ReplyChecks.h"
@@ -28,7 +29,7 @@ protocol::ConfigFields VirtualTransmitter::startupConfiguration()
     // The program's defaults, so that a fresh start shows live values at once.
     protocol::ConfigFields f;
     f.generalFlags = protocol::gflag::Reference25;
-    f.rangeIndex = 5;
+    f.rangeIndex = static_cast<quint8>(config::DefaultRangeIndex);
     f.tkLin10 = 30;
     f.zkTrim10 = 0;
     f.fullScaleDevice = 50000;
@@ -71,15 +72,15 @@ std::vector<VirtualTransmitter::Reply> VirtualTransmitter::handle(const TUsbRepo
         const int high = protocol::kFrequencyHigh;
         m_testFrequency = request[high] * 256 + request[high + 1];
         TUsbReport ack = protocol::replyHeader(6, kServiceAck);
-        ack[5] = 'T';
-        ack[6] = request[high];
-        ack[7] = request[high + 1];
+        ack[protocol::ServiceReplyText] = 'T';
+        ack[protocol::ServiceReplyText + 1] = request[high];
+        ack[protocol::ServiceReplyText + 2] = request[high + 1];
         replies.push_back({ack});
         break;
     }
     case RequestKind::MeasuredValue: {
         TUsbReport ack = protocol::replyHeader(4, kServiceAck);
-        ack[5] = 'M';
+        ack[protocol::ServiceReplyText] = 'M';
         replies.push_back({ack});
         break;
     }
@@ -100,13 +101,15 @@ std::vector<VirtualTransmitter::Reply> VirtualTransmitter::configRequest(const T
     if (m_fault == Fault::UnknownError)
         return {{errorReply(protocol::letter::CrcOrUnknownError, 'X', 'X')}};
     if (m_fault == Fault::ReceiverCrc)
-        return {{errorReply(protocol::letter::CrcOrUnknownError, 'R', 'C')}};
+        return {{errorReply(protocol::letter::CrcOrUnknownError, protocol::ReceiverCrcDetail[0],
+                           protocol::ReceiverCrcDetail[1])}};
 
     if (protocol::classifyRequest(request) == protocol::RequestKind::ConfigRead)
         return {{configReply(protocol::letter::ConfigRead)}};
 
     if (!protocol::writeRequestCrcOk(request))
-        return {{errorReply(protocol::letter::CrcOrUnknownError, 'R', 'C')}};
+        return {{errorReply(protocol::letter::CrcOrUnknownError, protocol::ReceiverCrcDetail[0],
+                           protocol::ReceiverCrcDetail[1])}};
     protocol::ConfigFields stored = protocol::decodeConfigWrite(request);
     if (m_fault == Fault::StoresOtherValue)
         ++stored.out[0].delayOn;
@@ -161,15 +164,15 @@ TUsbReport VirtualTransmitter::versionReply() const
 {
     const QByteArray text = versionText();
     TUsbReport reply = protocol::replyHeader(static_cast<quint8>(3 + text.size()), 'v');
-    std::copy(text.cbegin(), text.cend(), reply.bytes.begin() + 5);
+    std::copy(text.cbegin(), text.cend(), reply.bytes.begin() + protocol::ServiceReplyText);
     return reply;
 }
 
 TUsbReport VirtualTransmitter::errorReply(quint8 letter, quint8 b4, quint8 b5) const
 {
     TUsbReport reply = protocol::replyHeader(3, letter);
-    reply[4] = b4;
-    reply[5] = b5;
+    reply[protocol::ErrorDetail] = b4;
+    reply[protocol::ErrorDetail + 1] = b5;
     return reply;
 }
 
