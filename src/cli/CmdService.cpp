@@ -52,10 +52,10 @@ Status runFreq(CommandContext& context)
     const QString text = context.invocation.arguments.first();
     const std::optional<qint64> hertz = numfmt::parseInteger(text);
     if (!hertz || *hertz < protocol::LowestTestHz || *hertz > protocol::HighestTestHz)
-        return failure(
-            ExitCode::Usage,
-            Texts::tr("Die Testfrequenz „%1“ ist keine ganze Zahl von %2 bis %3 Hz.")
-                .arg(text, numfmt::formatInteger(protocol::LowestTestHz), numfmt::formatInteger(protocol::HighestTestHz)));
+        return failure(ExitCode::Usage,
+                       Texts::tr("Die Testfrequenz „%1“ ist keine ganze Zahl von %2 bis %3 Hz.")
+                           .arg(text, numfmt::formatInteger(protocol::LowestTestHz),
+                                numfmt::formatInteger(protocol::HighestTestHz)));
     Status status;
     const std::unique_ptr<DeviceLink> link = context.connect(&status);
     if (!link)

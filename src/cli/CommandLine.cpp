@@ -394,8 +394,7 @@ QString helpText(const Command* command)
                                "denselben Einstellungen, Regeln und Dateien wie das Programmfenster."))
           << QString() << Texts::tr("Befehle:");
     for (const Command& c : commands())
-        lines << QStringLiteral("  ") + commandSyntax(c)
-              << wrapped(QStringLiteral("      "), summaryText(c));
+        lines << QStringLiteral("  ") + commandSyntax(c) << wrapped(QStringLiteral("      "), summaryText(c));
 
     std::vector<const OptionDefinition*> own;
     for (const OptionDefinition& definition : optionDefinitions())

@@ -24,9 +24,9 @@ EditingRules::EditingRules(Settings& settings, QObject* parent)
 
 QString EditingRules::temperatureScaleText(bool oneKiloHertz)
 {
-    const QString text = oneKiloHertz
-                             ? QCoreApplication::translate("EditingRules", "0 bis %1°C entsprechen 0 bis 1.000Hz")
-                             : QCoreApplication::translate("EditingRules", "0 bis %1°C entsprechen 0 bis 100Hz");
+    const QString text =
+        oneKiloHertz ? QCoreApplication::translate("EditingRules", "0 bis %1°C entsprechen 0 bis 1.000Hz")
+                     : QCoreApplication::translate("EditingRules", "0 bis %1°C entsprechen 0 bis 100Hz");
     return text.arg(numfmt::formatInteger(temperature::FullScaleCelsius));
 }
 
@@ -109,7 +109,8 @@ void EditingRules::applyFunction(int output)
         view.controls = OutputControls::Pulses;
         setOutputView(output, view);
         m_settings.setNumber(ids.lower, 0);
-        const bool fromTemperature = m_settings.index(ids.source) == static_cast<int>(OutputSource::Temperature);
+        const bool fromTemperature =
+            m_settings.index(ids.source) == static_cast<int>(OutputSource::Temperature);
         m_settings.setNumber(ids.upper, fromTemperature ? temperature::FullScaleCelsius : m_range.fullScale);
         m_settings.setText(ids.delayOn, QStringLiteral("0"));
         m_settings.setText(ids.delayOff, QStringLiteral("0"));

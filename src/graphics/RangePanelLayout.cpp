@@ -61,7 +61,8 @@ std::array<TextItem, 2> scaleTexts(Panel panel, const PanelGeometry& g, const Ra
     }
     // The top of the temperature scale stands one pixel higher.
     return {text(QStringLiteral("0 °C"), m - 5, g.y0 - 20, Black, scene.background, fm, g.width),
-            text(numfmt::formatInteger(temperature::FullScaleCelsius) + QStringLiteral(" °C"), end - 20, g.y0 - 21, Black, scene.background, fm, g.width)};
+            text(numfmt::formatInteger(temperature::FullScaleCelsius) + QStringLiteral(" °C"), end - 20,
+                 g.y0 - 21, Black, scene.background, fm, g.width)};
 }
 
 // An output's label that would cover a scale text moves sideways just clear of

@@ -25,6 +25,45 @@ ReplyCheck fail(ReplyCheck check, ReplyFailure failure, const QString& logLine, 
     return check;
 }
 
+// How much a header check reports: a configuration reply logs every passed
+// step and gives the dialog a text; a measurement reply only logs a failure.
+enum class HeaderReport { Dialog, LogFailureOnly };
+
+// Length byte, device type and protocol version, in that order. On a failure
+// `check` holds it and false is returned.
+bool checkHeader(ReplyCheck& check, const TUsbReport& reply, int expectedLength, HeaderReport report)
+{
+    const bool dialog = report == HeaderReport::Dialog;
+    const int length = reply[pos::Length];
+    if (length != expectedLength) {
+        check = fail(
+            check, ReplyFailure::Length,
+            QStringLiteral("Länge NOK: Erwartet %1, empfangen: ").arg(numfmt::formatInteger(expectedLength)) +
+                numfmt::formatInteger(length),
+            dialog ? rs::rslangenotok() + numfmt::formatInteger(length) : QString());
+        return false;
+    }
+    if (dialog)
+        check.logLines << QStringLiteral("Länge OK");
+
+    if (reply[pos::DeviceType] != kDeviceType) {
+        check = fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"),
+                     dialog ? rs::rsfalschemesszelle() : QString());
+        return false;
+    }
+    if (dialog)
+        check.logLines << QStringLiteral("Gerätetyp OK");
+
+    if (reply[pos::Version] != kProtocolVersion) {
+        check = fail(check, ReplyFailure::Version, QStringLiteral("Version NOK"),
+                     dialog ? rs::rsversionskonflikt() : QString());
+        return false;
+    }
+    if (dialog)
+        check.logLines << QStringLiteral("Version OK");
+    return true;
+}
+
 } // namespace
 
 quint16 configReplyCrc(const TUsbReport& reply)
@@ -62,23 +101,8 @@ ReplyCheck checkConfigReply(const TUsbReport& reply)
     check.logLines << (reply[pos::Letter] == letter::ConfigRead ? QStringLiteral("Config lesen empfangen")
                                                                 : QStringLiteral("Config Senden empfangen"));
 
-    const int length = reply[pos::Length];
-    if (length != kConfigReplyLength)
-        return fail(check, ReplyFailure::Length,
-                    QStringLiteral("Länge NOK: Erwartet %1, empfangen: ")
-                            .arg(numfmt::formatInteger(kConfigReplyLength)) +
-                        numfmt::formatInteger(length),
-                    rs::rslangenotok() + numfmt::formatInteger(length));
-    check.logLines << QStringLiteral("Länge OK");
-
-    if (reply[pos::DeviceType] != kDeviceType)
-        return fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"),
-                    rs::rsfalschemesszelle());
-    check.logLines << QStringLiteral("Gerätetyp OK");
-
-    if (reply[pos::Version] != kProtocolVersion)
-        return fail(check, ReplyFailure::Version, QStringLiteral("Version NOK"), rs::rsversionskonflikt());
-    check.logLines << QStringLiteral("Version OK");
+    if (!checkHeader(check, reply, kConfigReplyLength, HeaderReport::Dialog))
+        return check;
 
     if (Crc16(reply.data() + kCrcFirst, kCrcHigh - kCrcFirst + 1) != 0) {
         const quint16 expected = configReplyCrc(reply);
@@ -116,17 +140,8 @@ ReplyCheck checkMeasurementHeader(const TUsbReport& reply)
 {
     ReplyCheck check;
     check.logLines << QStringLiteral("Messdaten empfangen");
-    const int length = reply[pos::Length];
-    if (length != kMeasurementReplyLength)
-        return fail(check, ReplyFailure::Length,
-                    QStringLiteral("Länge NOK: Erwartet %1, empfangen: ")
-                            .arg(numfmt::formatInteger(kMeasurementReplyLength)) +
-                        numfmt::formatInteger(length),
-                    {});
-    if (reply[pos::DeviceType] != kDeviceType)
-        return fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"), {});
-    if (reply[pos::Version] != kProtocolVersion)
-        return fail(check, ReplyFailure::Version, QStringLiteral("Version NOK"), {});
+    if (!checkHeader(check, reply, kMeasurementReplyLength, HeaderReport::LogFailureOnly))
+        return check;
     check.ok = true;
     return check;
 }

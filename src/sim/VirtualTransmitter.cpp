@@ -102,14 +102,14 @@ std::vector<VirtualTransmitter::Reply> VirtualTransmitter::configRequest(const T
         return {{errorReply(protocol::letter::CrcOrUnknownError, 'X', 'X')}};
     if (m_fault == Fault::ReceiverCrc)
         return {{errorReply(protocol::letter::CrcOrUnknownError, protocol::ReceiverCrcDetail[0],
-                           protocol::ReceiverCrcDetail[1])}};
+                            protocol::ReceiverCrcDetail[1])}};
 
     if (protocol::classifyRequest(request) == protocol::RequestKind::ConfigRead)
         return {{configReply(protocol::letter::ConfigRead)}};
 
     if (!protocol::writeRequestCrcOk(request))
         return {{errorReply(protocol::letter::CrcOrUnknownError, protocol::ReceiverCrcDetail[0],
-                           protocol::ReceiverCrcDetail[1])}};
+                            protocol::ReceiverCrcDetail[1])}};
     protocol::ConfigFields stored = protocol::decodeConfigWrite(request);
     if (m_fault == Fault::StoresOtherValue)
         ++stored.out[0].delayOn;
