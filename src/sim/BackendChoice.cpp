@@ -45,6 +45,7 @@ std::optional<FaultChoice> faultWithoutTransmitter(const QString& text);
 std::optional<int> takeSimulateCount(QStringList& arguments)
 {
     int count = 1;
+    bool valid = true;
     const QString prefix = QStringLiteral("--simulate=");
     for (QString& argument : arguments) {
         if (argument == QLatin1String("--"))
@@ -53,10 +54,11 @@ std::optional<int> takeSimulateCount(QStringList& arguments)
             continue;
         bool ok = false;
         count = argument.mid(prefix.size()).toInt(&ok);
-        if (!ok || count < 1 || count > kMaxSimulated)
-            return std::nullopt;
+        valid = valid && ok && count >= 1 && count <= kMaxSimulated;
         argument = QStringLiteral("--simulate");
     }
+    if (!valid)
+        return std::nullopt;
     return count;
 }
 

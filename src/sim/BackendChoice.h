@@ -43,7 +43,8 @@ constexpr int kMaxSimulated = 16;
 
 // "--simulate=N" in `arguments` becomes "--simulate" (a switch for the option
 // parser), and N is returned: 1 without it, nothing when N is no number from 1
-// to kMaxSimulated.
+// to kMaxSimulated. A wrong N is replaced too, so that the parser can go on and
+// report any further mistake.
 std::optional<int> takeSimulateCount(QStringList& arguments);
 
 enum class BackendProblem {
