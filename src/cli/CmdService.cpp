@@ -24,7 +24,7 @@ bool isServiceAnswer(const protocol::TUsbReport& report)
 QString replyText(const protocol::TUsbReport& reply)
 {
     QString text;
-    for (int i = protocol::ServiceReplyText; i < protocol::kReportSize && reply[i] != 0; ++i)
+    for (int i = protocol::ServiceReplyText; i < protocol::ReportSize && reply[i] != 0; ++i)
         text += reply[i] >= 0x20 && reply[i] < 0x7F ? QChar(reply[i]) : QLatin1Char('.');
     return text;
 }

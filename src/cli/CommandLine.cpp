@@ -182,9 +182,9 @@ const std::vector<OptionDefinition>& optionDefinitions()
 }
 
 // Help lines fit a terminal of this width.
-constexpr qsizetype kHelpWidth = 79;
+constexpr qsizetype HelpWidth = 79;
 
-// `text` after `lead`, broken between words so that no line passes kHelpWidth;
+// `text` after `lead`, broken between words so that no line passes HelpWidth;
 // the lines after the first are indented as far as the lead is long.
 QStringList wrapped(const QString& lead, const QString& text)
 {
@@ -192,7 +192,7 @@ QStringList wrapped(const QString& lead, const QString& text)
     QString line = lead;
     bool empty = true;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!empty && line.size() + 1 + word.size() > kHelpWidth) {
+        if (!empty && line.size() + 1 + word.size() > HelpWidth) {
             lines << line;
             line = QString(lead.size(), QLatin1Char(' '));
             empty = true;

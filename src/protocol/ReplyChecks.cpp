@@ -9,12 +9,12 @@ namespace protocol {
 
 namespace {
 
-constexpr int kCrcFirst = kConfigReplyCrcFirst;
-constexpr int kCrcLow = kConfigReplyCrcLow;
-constexpr int kCrcHigh = kConfigReplyCrcHigh;
+constexpr int CrcFirst = ConfigReplyCrcFirst;
+constexpr int CrcLow = ConfigReplyCrcLow;
+constexpr int CrcHigh = ConfigReplyCrcHigh;
 // The dump after a CRC failure shows more than the covered bytes, so that a
 // shifted frame can be recognised in the log.
-constexpr int kCrcDumpLast = 58;
+constexpr int CrcDumpLast = 58;
 
 ReplyCheck fail(ReplyCheck check, ReplyFailure failure, const QString& logLine, const QString& text)
 {
@@ -46,7 +46,7 @@ bool checkHeader(ReplyCheck& check, const TUsbReport& reply, int expectedLength,
     if (dialog)
         check.logLines << QStringLiteral("Länge OK");
 
-    if (reply[pos::DeviceType] != kDeviceType) {
+    if (reply[pos::DeviceType] != DeviceTypeCode) {
         check = fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"),
                      dialog ? rs::rsfalschemesszelle() : QString());
         return false;
@@ -54,7 +54,7 @@ bool checkHeader(ReplyCheck& check, const TUsbReport& reply, int expectedLength,
     if (dialog)
         check.logLines << QStringLiteral("Gerätetyp OK");
 
-    if (reply[pos::Version] != kProtocolVersion) {
+    if (reply[pos::Version] != ProtocolVersion) {
         check = fail(check, ReplyFailure::Version, QStringLiteral("Version NOK"),
                      dialog ? rs::rsversionskonflikt() : QString());
         return false;
@@ -68,17 +68,17 @@ bool checkHeader(ReplyCheck& check, const TUsbReport& reply, int expectedLength,
 
 quint16 configReplyCrc(const TUsbReport& reply)
 {
-    return Crc16(reply.data() + kCrcFirst, kCrcLow - kCrcFirst);
+    return Crc16(reply.data() + CrcFirst, CrcLow - CrcFirst);
 }
 
 void sealConfigReply(TUsbReport& reply)
 {
-    reply.putU16(kCrcLow, configReplyCrc(reply));
+    reply.putU16(CrcLow, configReplyCrc(reply));
 }
 
 ReplyKind classifyReply(const TUsbReport& report)
 {
-    if (report[pos::Start] != kReplyStart)
+    if (report[pos::Start] != ReplyStart)
         return ReplyKind::NotAReply;
     switch (report[pos::Letter]) {
     case letter::ConfigRead:
@@ -101,18 +101,18 @@ ReplyCheck checkConfigReply(const TUsbReport& reply)
     check.logLines << (reply[pos::Letter] == letter::ConfigRead ? QStringLiteral("Config lesen empfangen")
                                                                 : QStringLiteral("Config Senden empfangen"));
 
-    if (!checkHeader(check, reply, kConfigReplyLength, HeaderReport::Dialog))
+    if (!checkHeader(check, reply, ConfigReplyLength, HeaderReport::Dialog))
         return check;
 
-    if (Crc16(reply.data() + kCrcFirst, kCrcHigh - kCrcFirst + 1) != 0) {
+    if (Crc16(reply.data() + CrcFirst, CrcHigh - CrcFirst + 1) != 0) {
         const quint16 expected = configReplyCrc(reply);
-        const quint16 received = static_cast<quint16>(reply[kCrcHigh] * 256 + reply[kCrcLow]);
+        const quint16 received = static_cast<quint16>(reply[CrcHigh] * 256 + reply[CrcLow]);
         check.ok = false;
         check.failure = ReplyFailure::Crc;
         check.logLines << QStringLiteral("!!! CRC Fehler !!!")
                        << QStringLiteral("CRC Soll: ") + hexdump::hex4(expected)
                        << QStringLiteral("CRC Empfangen: ") + hexdump::hex4(received)
-                       << hexdump::hexStringLine(reply.slice(kCrcFirst, kCrcDumpLast));
+                       << hexdump::hexStringLine(reply.slice(CrcFirst, CrcDumpLast));
         check.failureText = rs::rscrc1() + QLatin1Char('\r') + rs::rscrc2() + hexdump::hex4(expected) +
                             QLatin1Char('\r') + rs::rscrc3() + hexdump::hex4(received);
         return check;
@@ -140,7 +140,7 @@ ReplyCheck checkMeasurementHeader(const TUsbReport& reply)
 {
     ReplyCheck check;
     check.logLines << QStringLiteral("Messdaten empfangen");
-    if (!checkHeader(check, reply, kMeasurementReplyLength, HeaderReport::LogFailureOnly))
+    if (!checkHeader(check, reply, MeasurementReplyLength, HeaderReport::LogFailureOnly))
         return check;
     check.ok = true;
     return check;

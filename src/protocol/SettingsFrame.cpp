@@ -152,7 +152,7 @@ ConfigFrameResult BuildConfigFrame(const config::Settings& settings, const confi
     result.sendBuffer = buildConfigWriteRequest(result.fields);
     if (log) {
         // What follows the start byte: report bytes 1..63 and one further 0.
-        QByteArray logged = result.sendBuffer.mid(2, kReportSize - 1);
+        QByteArray logged = result.sendBuffer.mid(2, ReportSize - 1);
         logged.append('\0');
         log(QStringLiteral("Sende Config:"));
         for (const QString& line : hexdump::dumpLines(logged))

@@ -13,11 +13,11 @@ QString translated(const char* text)
 
 QString takeId(const QString& name, const QString& value, quint16& id)
 {
-    const std::optional<quint16> parsed = parseUsbId(value);
+    const std::optional<quint16> parsed = hid::parseUsbId(value);
     if (!parsed)
         return translated(QT_TRANSLATE_NOOP("DeviceOptions",
                                             "--%1 erwartet eine Kennung in Hex wie %2, nicht „%3“."))
-            .arg(name, usbIdText(TUSBSettings{}.VID), value);
+            .arg(name, hid::usbIdText(TUSBSettings{}.VID), value);
     id = *parsed;
     return {};
 }
@@ -41,7 +41,7 @@ const std::vector<DeviceOption>& deviceOptions()
         {{QStringLiteral("vid")},
          QT_TRANSLATE_NOOP("DeviceOptions", "hex"),
          QT_TRANSLATE_NOOP("DeviceOptions", "USB-Hersteller-ID (Vorgabe %1)."),
-         {usbIdText(TUSBSettings{}.VID)},
+         {hid::usbIdText(TUSBSettings{}.VID)},
          false,
          [](const QString& name, const QString& value, SimulationOptions&, TUSBSettings& usb) {
              return takeId(name, value, usb.VID);
@@ -49,7 +49,7 @@ const std::vector<DeviceOption>& deviceOptions()
         {{QStringLiteral("pid")},
          QT_TRANSLATE_NOOP("DeviceOptions", "hex"),
          QT_TRANSLATE_NOOP("DeviceOptions", "USB-Produkt-ID (Vorgabe %1)."),
-         {usbIdText(TUSBSettings{}.PID)},
+         {hid::usbIdText(TUSBSettings{}.PID)},
          false,
          [](const QString& name, const QString& value, SimulationOptions&, TUSBSettings& usb) {
              return takeId(name, value, usb.PID);
@@ -102,7 +102,7 @@ QString descriptionText(const DeviceOption& option)
 QString simulateCountError()
 {
     return translated(QT_TRANSLATE_NOOP("DeviceOptions", "--simulate=N erwartet eine Anzahl von 1 bis %1."))
-        .arg(kMaxSimulated);
+        .arg(MaxSimulated);
 }
 
 QString needsSimulationError(const QString& name)

@@ -12,7 +12,7 @@ namespace sim {
 namespace {
 
 // Natural water compensates by roughly this much per kelvin.
-constexpr double kNaturalCoefficient = 0.0191;
+constexpr double NaturalCoefficient = 0.0191;
 
 double wave(double seconds, double periodSeconds)
 {
@@ -60,7 +60,7 @@ Readings SimReadings::at(qint64 nowMs, const protocol::ConfigFields& config)
     const double reference = (config.generalFlags & protocol::gflag::Reference25) ? 25.0 : 20.0;
     const double coefficient = (config.generalFlags & protocol::gflag::LinearCompensation)
                                    ? config.tkLin10 / 1000.0
-                                   : kNaturalCoefficient;
+                                   : NaturalCoefficient;
     const double uncompensated =
         std::min(compensated * (1.0 + coefficient * (temperature - reference)), range.fullScaleNs);
 
