@@ -534,7 +534,6 @@ private slots:
                                      << "/daten/A.VEK";
         QTest::newRow("another extension")
             << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/daten/a.txt"))} << QString();
-        QTest::newRow("too many virtual transmitters") << QStringList{"--simulate=99"} << QString() << true;
         QTest::newRow("two files") << QList<QUrl>{vek, vek} << QString();
         QTest::newRow("not a local file")
             << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.vek"))} << QString();
