@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QKeySequence>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -100,6 +101,9 @@ void ReportDesignerWindow::connectActions()
     connect(ui->actionSaveAs, &QAction::triggered, this, &ReportDesignerWindow::saveAsFromDialog);
     connect(ui->actionPreview, &QAction::triggered, this,
             [this] { emit previewRequested(currentTemplate(), QFileInfo(m_path).absolutePath()); });
+    // Escape and Ctrl+W close the window as its close button does.
+    ui->actionClose->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    ui->actionClose->setShortcutContext(Qt::WindowShortcut);
     connect(ui->actionClose, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionUndo, &QAction::triggered, edit, &QTextEdit::undo);
     connect(ui->actionRedo, &QAction::triggered, edit, &QTextEdit::redo);

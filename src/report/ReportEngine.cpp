@@ -76,6 +76,8 @@ void ReportEngine::showPrepared(const ReportTemplate& reportTemplate, const QStr
         report::prepareReport(
             reportTemplate, m_value ? m_value : [](const QString&) { return QString(); }, folder),
         title);
+    if (m_beforeShow && parent && !window->isVisible())
+        m_beforeShow(*window, *parent);
     window->show();
     window->raise();
     window->activateWindow();
@@ -118,6 +120,8 @@ bool ReportEngine::designReport()
         m_designer->openTemplate(m_path, m_template);
     else
         m_designer->openNewTemplate(m_path);
+    if (m_beforeShow && m_window && !m_designer->isVisible())
+        m_beforeShow(*m_designer, *m_window);
     m_designer->show();
     m_designer->raise();
     m_designer->activateWindow();

@@ -32,6 +32,12 @@ public:
     void setVariableNames(const QStringList& names) { m_names = names; }
     // Where failures are shown; by default a warning box in front of the window.
     void setMessageSink(std::function<void(const QString&)> sink) { m_message = std::move(sink); }
+    // Runs before a preview or designer window that is not on screen is shown,
+    // with the window it opens from: the program sizes and places it there.
+    void setBeforeShow(std::function<void(QWidget& window, QWidget& openedFrom)> hook)
+    {
+        m_beforeShow = std::move(hook);
+    }
 
     // Loads a template, replacing the one loaded before. A missing or damaged
     // file leaves no template loaded; the failure is shown when the template is
@@ -69,6 +75,7 @@ private:
     VariableCallback m_value;
     QStringList m_names;
     std::function<void(const QString&)> m_message;
+    std::function<void(QWidget&, QWidget&)> m_beforeShow;
     QString m_path;
     QString m_loadError;
     LoadResult m_loadResult = LoadResult::Missing;

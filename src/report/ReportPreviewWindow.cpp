@@ -4,6 +4,7 @@
 
 #include "widgets/MessageBoxes.h"
 #include <QEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -66,6 +67,9 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget* parent)
     connect(ui->actionPrint, &QAction::triggered, this, &ReportPreviewWindow::print);
     connect(ui->actionFind, &QAction::triggered, this, &ReportPreviewWindow::findFromEdit);
     connect(ui->actionHelp, &QAction::triggered, this, &ReportPreviewWindow::showHelp);
+    // Escape and Ctrl+W close the window as its close button does.
+    ui->actionClose->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    ui->actionClose->setShortcutContext(Qt::WindowShortcut);
     connect(ui->actionClose, &QAction::triggered, this, &QWidget::close);
     retranslate();
 }

@@ -105,18 +105,33 @@ SimHidBackend::Unit* SimHidBackend::liveUnit(const hid::HidDevice* device)
     return owner.plugged && handle->plugGeneration == owner.plugGeneration ? &owner : nullptr;
 }
 
+void SimHidBackend::setClock(SimClock& clock)
+{
+    std::lock_guard lock(m_mutex);
+    m_clock = &clock;
+    m_start = clock.now();
+}
+
+void SimHidBackend::timeMoved()
+{
+    {
+        std::lock_guard lock(m_mutex);
+    }
+    m_changed.notify_all();
+}
+
 int SimHidBackend::readTimeout(hid::HidDevice* device, unsigned char* data, std::size_t length,
                                int milliseconds)
 {
     std::unique_lock lock(m_mutex);
     const bool waitForever = milliseconds < 0;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, milliseconds));
+    const Clock::TimePoint deadline = m_clock->now() + std::chrono::milliseconds(std::max(0, milliseconds));
     for (;;) {
         Unit* owner = liveUnit(device);
         if (!owner)
             return -1;
         std::vector<Pending>& pending = owner->pending;
-        const Clock::time_point now = Clock::now();
+        const Clock::TimePoint now = m_clock->now();
         if (!pending.empty() && pending.front().due <= now) {
             const protocol::TUsbReport report = pending.front().report;
             pending.erase(pending.begin());
@@ -129,13 +144,10 @@ int SimHidBackend::readTimeout(hid::HidDevice* device, unsigned char* data, std:
         }
         if (!waitForever && now >= deadline)
             return 0;
-        Clock::time_point wakeAt = waitForever ? Clock::time_point::max() : deadline;
+        Clock::TimePoint wakeAt = waitForever ? Clock::TimePoint::max() : deadline;
         if (!pending.empty())
             wakeAt = std::min(wakeAt, pending.front().due);
-        if (wakeAt == Clock::time_point::max())
-            m_changed.wait(lock);
-        else
-            m_changed.wait_until(lock, wakeAt);
+        m_clock->waitUntil(m_changed, lock, wakeAt);
     }
 }
 
@@ -149,11 +161,11 @@ int SimHidBackend::write(hid::HidDevice* device, const unsigned char* data, std:
     // as the HID layer pads a short output report.
     const protocol::TUsbReport request = protocol::TUsbReport::fromData(data + 1, length - 1);
     trace(reinterpret_cast<const Handle*>(device)->unit, "->", request);
-    const Clock::time_point now = Clock::now();
+    const Clock::TimePoint now = m_clock->now();
     for (const VirtualTransmitter::Reply& reply : owner->transmitter->handle(request, sinceStartMs())) {
         const Pending pending{now + std::chrono::milliseconds(reply.delayMs), reply.report};
         const auto at = std::upper_bound(owner->pending.begin(), owner->pending.end(), pending.due,
-                                         [](Clock::time_point due, const Pending& p) { return due < p.due; });
+                                         [](Clock::TimePoint due, const Pending& p) { return due < p.due; });
         owner->pending.insert(at, pending);
     }
     m_changed.notify_all();
@@ -219,7 +231,8 @@ void SimHidBackend::injectReport(const protocol::TUsbReport& report, std::size_t
 {
     std::lock_guard lock(m_mutex);
     std::vector<Pending>& pending = unitAt(index).pending;
-    const Clock::time_point due = pending.empty() ? Clock::now() : std::max(Clock::now(), pending.back().due);
+    const Clock::TimePoint due =
+        pending.empty() ? m_clock->now() : std::max(m_clock->now(), pending.back().due);
     pending.push_back({due, report});
     m_changed.notify_all();
 }
@@ -301,7 +314,7 @@ void SimHidBackend::trace(std::size_t index, const char* direction, const protoc
 
 qint64 SimHidBackend::sinceStartMs() const
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_clock->now() - m_start).count();
 }
 
 std::vector<hid::HidDeviceInfo> SimHidBackend::enumerate(std::uint16_t vendorId, std::uint16_t productId)

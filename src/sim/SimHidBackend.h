@@ -6,6 +6,7 @@
 // hidapi. Calls that name no transmitter mean the first.
 #include "hid/HidBackend.h"
 #include "hid/UsbSettings.h"
+#include "sim/SimClock.h"
 #include "sim/VirtualTransmitter.h"
 
 #include <QFile>
@@ -25,6 +26,13 @@ public:
     // Answers to the given identifiers, the transmitter's own by default.
     explicit SimHidBackend(std::unique_ptr<VirtualTransmitter> transmitter = nullptr, TUSBSettings ids = {});
     ~SimHidBackend() override;
+
+    // The clock that decides when delayed replies are due and how long reads
+    // wait; the steady clock unless set. Set it before the first request. The
+    // clock must outlive the backend.
+    void setClock(SimClock& clock);
+    // Wakes the readers waiting on a hand-moved clock so that they look again.
+    void timeMoved();
 
     // One more transmitter, plugged in or not; returns its number (0 is the first).
     std::size_t addTransmitter(std::unique_ptr<VirtualTransmitter> transmitter = nullptr,
@@ -85,10 +93,10 @@ public:
     static QString product();
 
 private:
-    using Clock = std::chrono::steady_clock;
+    using Clock = SimClock;
     struct Handle;
     struct Pending {
-        Clock::time_point due;
+        Clock::TimePoint due;
         protocol::TUsbReport report;
     };
     struct Unit {
@@ -112,7 +120,8 @@ private:
     std::condition_variable m_changed;
     const std::uint16_t m_vendorId;
     const std::uint16_t m_productId;
-    const Clock::time_point m_start = Clock::now();
+    SimClock* m_clock = &SimClock::steady();
+    Clock::TimePoint m_start = m_clock->now();
     std::vector<Unit> m_units; // never shrinks: a number names one transmitter for good
     std::vector<std::unique_ptr<Handle>> m_handles;
     QFile m_trace;

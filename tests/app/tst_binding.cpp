@@ -42,10 +42,14 @@ private slots:
         pick(f.find<QComboBox>("CB_Messbereich"), 10);
         QVERIFY(f.find<QRadioButton>("RB_ZK_001")->isEnabled());
         QVERIFY(f.find<QRadioButton>("RB_ZK_1")->styleSheet().contains(QStringLiteral("red")));
+        // The colour is said in words as well.
+        QVERIFY(f.find<QRadioButton>("RB_ZK_1")->toolTip().startsWith(QStringLiteral("Rot:")));
+        QVERIFY(f.find<QRadioButton>("RB_ZK_01")->toolTip().isEmpty());
         pick(f.find<QComboBox>("CB_Messbereich"), 15);
         QVERIFY(f.find<QRadioButton>("RB_ZK_001")->isChecked());
         QVERIFY(!f.find<QRadioButton>("RB_ZK_1")->isEnabled());
         QVERIFY(f.find<QRadioButton>("RB_ZK_01")->styleSheet().contains(QStringLiteral("blue")));
+        QVERIFY(f.find<QRadioButton>("RB_ZK_01")->toolTip().startsWith(QStringLiteral("Blau:")));
     }
 
     void editsGoIntoTheSettings()

@@ -5,6 +5,7 @@
 #include "ConfigFileController.h"
 #include "LanguageController.h"
 #include "LogView.h"
+#include "Mnemonics.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
 #include "sim/VirtualTransmitter.h"
@@ -485,7 +486,7 @@ private slots:
         QCOMPARE(f.countText(), QStringLiteral("2 settings differ"));
         QCOMPARE(f.inDialog<QTableWidget>("TableVergleich")->horizontalHeaderItem(2)->text(),
                  QStringLiteral("Window"));
-        QCOMPARE(f.inDialog<QCheckBox>("CB_NurUnterschiede")->text(),
+        QCOMPARE(mnemonics::stripped(f.inDialog<QCheckBox>("CB_NurUnterschiede")->text()),
                  QStringLiteral("Show differences only"));
     }
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -178,6 +179,8 @@ private slots:
         QVERIFY(f.namePanel()->text().endsWith(QFileInfo(target).fileName()));
         QVERIFY(f.action("Speichern1")->isEnabled());
         QVERIFY(f.modifiedPanel()->text().isEmpty());
+        QCOMPARE(f.form->statusBar()->currentMessage(),
+                 QStringLiteral("Gespeichert: ") + QFileInfo(target).fileName());
 
         // "Speichern" writes the same file again.
         f.form->settings().setNumber(SettingId::SE_TK_LIN, 4.5);
@@ -218,6 +221,7 @@ private slots:
         QVERIFY(f.prompts->errors.isEmpty());
         QCOMPARE(settingValues(s), saved);
         QVERIFY(f.modifiedPanel()->text().isEmpty());
+        QCOMPARE(f.form->statusBar()->currentMessage(), QStringLiteral("Geöffnet: anlage.vek"));
         QVERIFY(traffic::memoLines(f.find<LogView>("Memo_Log"))
                     .contains(QStringLiteral("UpdatePanel von: ffnen1Click  0")));
         // The window's controls show the restored values.

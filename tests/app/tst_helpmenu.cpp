@@ -5,6 +5,7 @@
 #include "ConnectionCheckDialog.h"
 #include "HelpMenu.h"
 #include "LanguageController.h"
+#include "Mnemonics.h"
 #include "TestRegistry.h"
 #include "hid/HidapiBackend.h"
 
@@ -40,11 +41,12 @@ private slots:
         AppFixture f({}, false);
         auto* menu = f.form->findChild<QMenu*>(QStringLiteral("helpMenu"));
         QVERIFY(menu);
-        QCOMPARE(menu->title(), QStringLiteral("Hilfe"));
+        QCOMPARE(mnemonics::stripped(menu->title()), QStringLiteral("Hilfe"));
         QCOMPARE(menu->actions(),
                  (QList<QAction*>{action(f, "connectionCheckAction"), action(f, "aboutAction")}));
-        QCOMPARE(action(f, "connectionCheckAction")->text(), QStringLiteral("Verbindung prüfen…"));
-        QCOMPARE(action(f, "aboutAction")->text(), QStringLiteral("Über ksd-devo"));
+        QCOMPARE(mnemonics::stripped(action(f, "connectionCheckAction")->text()),
+                 QStringLiteral("Verbindung prüfen…"));
+        QCOMPARE(mnemonics::stripped(action(f, "aboutAction")->text()), QStringLiteral("Über ksd-devo"));
     }
 
     void checkDescribesTheVirtualTransmitterAndCopiesTheReport()
@@ -96,6 +98,14 @@ private slots:
              {QStringLiteral("Qt ") + QString::fromLatin1(qVersion()), QStringLiteral("LGPL-3.0"),
               QStringLiteral("hidapi ") + hid::HidapiBackend::libraryVersion(), QStringLiteral("BSD")})
             QVERIFY2(libraries.contains(text), qPrintable(text + QStringLiteral("\n---\n") + libraries));
+
+        // Copyright holder, licence and contact come from the build, one a line.
+        const QStringList legal =
+            about->findChild<QLabel*>(QStringLiteral("legalLabel"))->text().split(u'\n');
+        QCOMPARE(legal.size(), 3);
+        QVERIFY(legal.at(0).startsWith(QStringLiteral("© ")) && legal.at(0).size() > 2);
+        QVERIFY(legal.at(1).startsWith(QStringLiteral("Lizenz: ")) && legal.at(1).size() > 8);
+        QVERIFY(legal.at(2).startsWith(QStringLiteral("Unterstützung: ")) && legal.at(2).size() > 15);
     }
 
     void followsTheLanguageSwitch()
@@ -110,8 +120,10 @@ private slots:
         box->setCurrentIndex(1);
         emit box->activated(1);
 
-        QCOMPARE(f.form->findChild<QMenu*>(QStringLiteral("helpMenu"))->title(), QStringLiteral("Help"));
-        QCOMPARE(action(f, "connectionCheckAction")->text(), QStringLiteral("Check connection…"));
+        QCOMPARE(mnemonics::stripped(f.form->findChild<QMenu*>(QStringLiteral("helpMenu"))->title()),
+                 QStringLiteral("Help"));
+        QCOMPARE(mnemonics::stripped(action(f, "connectionCheckAction")->text()),
+                 QStringLiteral("Check connection…"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Check connection"));
         QVERIFY2(
             dialog->report().contains(QStringLiteral("No HID device with the identifiers 04d8:003f found")),

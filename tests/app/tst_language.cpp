@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "LanguageController.h"
 #include "LogView.h"
+#include "Mnemonics.h"
 #include "TestRegistry.h"
 #include "common/ResourceStrings.h"
 #include "i18n/PoCatalogue.h"
@@ -71,20 +72,20 @@ QString shownText(AppFixture& f, const QString& where)
         return QStringLiteral("<no %1>").arg(name);
     if (kind == QLatin1String("text")) {
         if (auto* button = qobject_cast<QAbstractButton*>(object))
-            return button->text();
+            return mnemonics::stripped(button->text());
         if (auto* label = qobject_cast<QLabel*>(object))
-            return label->text();
+            return mnemonics::stripped(label->text());
         if (auto* action = qobject_cast<QAction*>(object))
-            return action->text();
+            return mnemonics::stripped(action->text());
         if (auto* menu = qobject_cast<QMenu*>(object))
-            return menu->title();
+            return mnemonics::stripped(menu->title());
         if (auto* group = qobject_cast<QGroupBox*>(object))
             return group->title();
     }
     if (kind == QLatin1String("tab")) {
         auto* page = qobject_cast<QWidget*>(object);
         auto* pages = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
-        return pages->tabText(pages->indexOf(page));
+        return mnemonics::stripped(pages->tabText(pages->indexOf(page)));
     }
     if (kind == QLatin1String("tip"))
         return qobject_cast<QWidget*>(object)->toolTip();
@@ -102,7 +103,7 @@ QStringList visibleTexts(const QList<QWidget*>& windows)
         widgets.prepend(window);
         texts << window->windowTitle();
         for (QWidget* w : widgets) {
-            texts << w->toolTip();
+            texts << w->toolTip() << w->accessibleName() << w->accessibleDescription();
             if (auto* button = qobject_cast<QAbstractButton*>(w))
                 texts << button->text();
             else if (auto* label = qobject_cast<QLabel*>(w))
@@ -360,7 +361,8 @@ private slots:
         {
             AppFixture f(StoredPreferences{QVariant(stored), std::nullopt});
             QCOMPARE(f.find<QComboBox>("Sprachwahl")->currentIndex(), -1);
-            QCOMPARE(f.find<QAbstractButton>("BtnLesen")->text(), QStringLiteral("Lesen"));
+            QCOMPARE(mnemonics::stripped(f.find<QAbstractButton>("BtnLesen")->text()),
+                     QStringLiteral("Lesen"));
             QCOMPARE(f.form->windowTitle(), QStringLiteral("KSD-2x OK 1.0.0.1"));
             QCOMPARE(f.find<QLabel>("VersionLabel")->text(), QStringLiteral("Version: 1.0.0.1"));
             QVERIFY(logLines(f).filter(QStringLiteral("Function: ")).isEmpty());
@@ -382,7 +384,7 @@ private slots:
         QCOMPARE(stored.toInt(), 1);
         AppFixture f(StoredPreferences{stored, std::nullopt}, false);
         QCOMPARE(f.find<QComboBox>("Sprachwahl")->currentIndex(), 1);
-        QCOMPARE(f.find<QAbstractButton>("BtnLesen")->text(), QStringLiteral("Read"));
+        QCOMPARE(mnemonics::stripped(f.find<QAbstractButton>("BtnLesen")->text()), QStringLiteral("Read"));
         QCOMPARE(f.form->statusPanel(2)->text(), QStringLiteral("USB disconnected"));
     }
 
@@ -398,7 +400,7 @@ private slots:
         choose(f, 2);
         QCOMPARE(reported, QStringList{QStringLiteral("Language items are not properly formatted")});
         QCOMPARE(f.form->languageIndex(), 1);
-        QCOMPARE(f.find<QAbstractButton>("BtnLesen")->text(), QStringLiteral("Read"));
+        QCOMPARE(mnemonics::stripped(f.find<QAbstractButton>("BtnLesen")->text()), QStringLiteral("Read"));
         const QStringList lines = logLines(f); // caption and refresh still follow
         QVERIFY(lines.lastIndexOf(QStringLiteral("UpdatePanel von: SprachwahlChange  0")) >
                 lines.lastIndexOf(QStringLiteral("Language items are not properly formatted")));
@@ -411,8 +413,8 @@ private slots:
         QTemporaryDir dir;
         QFile damaged(dir.filePath(QStringLiteral("ksd-devo.en.po")));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
-        damaged.write("msgctxt \"TForm1\"\nmsgid \"Lesen\"\nmsgstr \"Read\"\n\n"
-                      "msgctxt \"TForm1\"\nmsgid \"Schreiben\"\nmsgstr \"Wri\n\n"
+        damaged.write("msgctxt \"TForm1\"\nmsgid \"&Lesen\"\nmsgstr \"&Read\"\n\n"
+                      "msgctxt \"TForm1\"\nmsgid \"&Schreiben\"\nmsgstr \"Wri\n\n"
                       "\x01\x02\xff garbage \"\\\n");
         damaged.close();
         QFile vanishing(dir.filePath(QStringLiteral("ksd-devo.fr.po")));
@@ -424,15 +426,16 @@ private slots:
         QStringList reported;
         f.form->language().setErrorReporter([&reported](const QString& text) { reported << text; });
         QCOMPARE(f.find<QComboBox>("Sprachwahl")->itemText(0), QStringLiteral("en - English"));
-        QCOMPARE(f.find<QAbstractButton>("BtnLesen")->text(), QStringLiteral("Read"));
-        QCOMPARE(f.find<QAbstractButton>("BtnSchreiben")->text(), QStringLiteral("Schreiben"));
+        QCOMPARE(mnemonics::stripped(f.find<QAbstractButton>("BtnLesen")->text()), QStringLiteral("Read"));
+        QCOMPARE(mnemonics::stripped(f.find<QAbstractButton>("BtnSchreiben")->text()),
+                 QStringLiteral("Schreiben"));
         QVERIFY(!logLines(f).filter(QStringLiteral("fehlerhafte Zeilen")).isEmpty());
 
         QVERIFY(QFile::remove(vanishing.fileName()));
         choose(f, 1);
         QCOMPARE(reported.size(), 1);
         QVERIFY(reported.first().contains(QStringLiteral("ksd-devo.fr.po")));
-        QCOMPARE(f.find<QAbstractButton>("BtnLesen")->text(), QStringLiteral("Read"));
+        QCOMPARE(mnemonics::stripped(f.find<QAbstractButton>("BtnLesen")->text()), QStringLiteral("Read"));
     }
 
     void qtOwnTextsFollow()

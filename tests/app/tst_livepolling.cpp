@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,16 +140,27 @@ private slots:
         AppFixture f;
         auto* details = f.find<QPlainTextEdit>("Memo3");
         QVERIFY(f.waitConnected());
+        QStatusBar* bar = f.form->statusBar();
+        const auto saysHeld = [bar] {
+            return bar->currentMessage().startsWith(QStringLiteral("Messwerte angehalten"));
+        };
         f.form->settings().setNumber(SettingId::FSE_ZK, 1.5);
         QVERIFY(!f.form->polling().livePolling());
+        // The status bar says why the readings stopped and what brings them back.
+        QTRY_VERIFY(saysHeld());
+        QVERIFY(bar->currentMessage().contains(QStringLiteral("„Lesen“")));
         const LiveView before = liveView(f);
 
         f.form->polling().SB_AutogetClick();
         QVERIFY(!f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
+        QCOMPARE(f.find<QAbstractButton>("SB_Autoget")->text(), QStringLiteral("Ein"));
+        QVERIFY(bar->currentMessage().isEmpty());
         QVERIFY(f.pollUntil([&] { return details->toPlainText() == kMismatch; }));
         QVERIFY(!f.form->polling().livePolling());
         QVERIFY(!f.form->polling().getTimer().isActive());
         QVERIFY(f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
+        QCOMPARE(f.find<QAbstractButton>("SB_Autoget")->text(), QStringLiteral("Aus"));
+        QTRY_VERIFY(saysHeld());
         QVERIFY(f.form->form3()->isVisible());
         QVERIFY(liveView(f) == before);
 
@@ -160,6 +172,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!f.form->form2()->isVisible(), 30000);
         QCOMPARE(f.form->settings().number(SettingId::FSE_ZK), 0.0);
         QVERIFY(f.form->polling().livePolling());
+        QCOMPARE(bar->currentMessage(), QStringLiteral("Konfiguration gelesen"));
         QVERIFY(f.pollUntil([&] { return readingShown(f); }));
         QCOMPARE(traffic::memoLines(details).first(), kMatch);
         QVERIFY(!f.form->form3()->isVisible());

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "LogModel.h"
 #include "LogView.h"
+#include "Mnemonics.h"
 #include "TestRegistry.h"
 
 #include <QApplication>
@@ -281,7 +282,7 @@ private slots:
         auto* clear = window->findChild<QPushButton*>(clearName);
         auto* save = window->findChild<QPushButton*>(QStringLiteral("BtnLogSpeichern"));
         QVERIFY(clear && save);
-        QCOMPARE(save->text(), QStringLiteral("Log speichern…"));
+        QCOMPARE(mnemonics::stripped(save->text()), QStringLiteral("Log speichern…"));
         const QBoxLayout* row = layoutHolding(clear->parentWidget()->layout(), clear);
         QVERIFY(row);
         QCOMPARE(row->indexOf(save), row->indexOf(clear) + 1);

@@ -2,6 +2,7 @@
 #include "ApplicationSetup.h"
 #include "LivePolling.h"
 #include "LogView.h"
+#include "Mnemonics.h"
 #include "TestRegistry.h"
 
 #include <QAbstractButton>
@@ -80,9 +81,9 @@ private slots:
         QVERIFY2(control, qPrintable(name));
         QString shown;
         if (auto* button = qobject_cast<QAbstractButton*>(control))
-            shown = button->text();
+            shown = mnemonics::stripped(button->text());
         else if (auto* label = qobject_cast<QLabel*>(control))
-            shown = label->text();
+            shown = mnemonics::stripped(label->text());
         else if (auto* edit = qobject_cast<QLineEdit*>(control))
             shown = edit->text();
         QCOMPARE(shown, text);

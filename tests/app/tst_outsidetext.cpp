@@ -189,7 +189,7 @@ private slots:
             "msgctxt \"TForm1\"\nmsgid \"Zeigt den Verlauf von Leitwert und Temperatur der letzten 24 "
             "Stunden.\"\nmsgstr \"" +
             hostile + "\"\n\n");
-        catalogue.write("msgctxt \"TForm1\"\nmsgid \"Lesen\"\nmsgstr \"" + QByteArray(400 * 1024, 'W') +
+        catalogue.write("msgctxt \"TForm1\"\nmsgid \"&Lesen\"\nmsgstr \"" + QByteArray(400 * 1024, 'W') +
                         "\"\n");
         catalogue.close();
         const LanguagesFolder languages(dir.path());

@@ -1,10 +1,12 @@
 // "Lesen", "Schreiben" and the service buttons end to end: the real main window
 // and HID component against the virtual transmitter.
 #include "AppFixture.h"
+#include "ConfigTransfer.h"
 #include "LivePolling.h"
 #include "LogView.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
+#include "TransferPrompts.h"
 #include "common/HexDump.h"
 #include "protocol/Requests.h"
 #include "protocol/SettingsFrame.h"
@@ -24,6 +26,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -87,28 +90,14 @@ QString paddedReport(const QString& spacedBytes)
     return bytes.join(QLatin1Char(' '));
 }
 
-// Accepts the next modal message box as soon as it shows, keeping its text.
-class MessageBoxCatcher {
+// Keeps what the transfer would have told the user in a message box.
+class RecordingTransferPrompts : public TransferPrompts {
 public:
-    MessageBoxCatcher()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                m_text = box->text();
-                ++m_seen;
-                box->accept();
-            }
-        });
-        m_timer.start();
-    }
-    QString text() const { return m_text; }
-    int seen() const { return m_seen; }
+    explicit RecordingTransferPrompts(QStringList& texts) : m_texts(texts) {}
+    void refused(const QString& text) override { m_texts << text; }
 
 private:
-    QTimer m_timer;
-    QString m_text;
-    int m_seen = 0;
+    QStringList& m_texts;
 };
 
 struct Dialog {
@@ -167,6 +156,8 @@ private slots:
                              QStringLiteral("CRC OK:")}));
         QVERIFY(!dialog.window->isRunning());
         QVERIFY(f.form->polling().livePolling());
+        QCOMPARE(f.form->statusBar()->currentMessage(),
+                 QStringLiteral("Konfiguration geschrieben – die KSD hat sie bestätigt"));
         QCOMPARE(transmitterConfiguration(f), sim::VirtualTransmitter::startupConfiguration());
 
         // The transmitter now runs what the window shows: the next reading is shown.
@@ -198,6 +189,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.window->isVisible(), 30000);
         QVERIFY(f.form->polling().livePolling());
+        QCOMPARE(f.form->statusBar()->currentMessage(), QStringLiteral("Konfiguration gelesen"));
         const protocol::ConfigFrameResult shown =
             protocol::configFieldsFromSettings(f.form->settings(), f.form->rules());
         QVERIFY2(shown.ok(), qPrintable(shown.error));
@@ -433,12 +425,14 @@ private slots:
         auto* memoLog = f.find<LogView>("Memo_Log");
         const QString logBefore = memoLog->toPlainText();
         const QList<QVariant> settingsBefore = settingValues(f.form->settings());
-        MessageBoxCatcher boxes;
+        QStringList refusals;
+        f.form->transfer()->setPrompts(std::make_unique<RecordingTransferPrompts>(refusals));
 
         f.form->findChild<QAbstractButton*>(button)->click();
         QCOMPARE(memoLog->toPlainText(), logBefore);
         QVERIFY(!f.form->form2()->isVisible());
-        QCOMPARE(boxes.seen(), 0);
+        QVERIFY(refusals.isEmpty());
+        QVERIFY(f.form->findChildren<QMessageBox*>().isEmpty());
         QCOMPARE(f.form->statusPanel(1)->text(), QStringLiteral("anlage.vek"));
         QVERIFY(f.form->polling().livePolling());
         QCOMPARE(settingValues(f.form->settings()), settingsBefore);
@@ -474,11 +468,13 @@ private slots:
         const protocol::ConfigFields stored = transmitterConfiguration(f);
         const qsizetype sentBefore = traffic::traced(trace, QStringLiteral("->")).size();
 
-        MessageBoxCatcher boxes;
+        QStringList refusals;
+        f.form->transfer()->setPrompts(std::make_unique<RecordingTransferPrompts>(refusals));
         f.find<QAbstractButton>("BtnSchreiben")->click();
-        QCOMPARE(boxes.seen(), 1);
+        QCOMPARE(refusals.size(), 1);
         for (const QString& part : named)
-            QVERIFY2(boxes.text().contains(part), qPrintable(boxes.text()));
+            QVERIFY2(refusals.first().contains(part), qPrintable(refusals.first()));
+        QVERIFY(refusals.first().contains(QStringLiteral("nichts gesendet")));
         QCOMPARE(traffic::traced(trace, QStringLiteral("->")).size(), sentBefore);
         QVERIFY(memoLog->toPlainText().isEmpty());
         QVERIFY(!f.form->form2()->isVisible());

@@ -8,6 +8,7 @@
 #include "LanguageController.h"
 #include "LiveTrend.h"
 #include "MeasurementRecorder.h"
+#include "Mnemonics.h"
 #include "PaintedRegion.h"
 #include "TestRegistry.h"
 #include "TrendChart.h"
@@ -153,7 +154,7 @@ private slots:
     {
         TrendFixture f;
         QVERIFY(f.waitConnected());
-        QCOMPARE(f.recordButton()->text(), QString::fromUtf8("Aufzeichnen…"));
+        QCOMPARE(mnemonics::stripped(f.recordButton()->text()), QString::fromUtf8("Aufzeichnen…"));
         QCOMPARE(f.recordingLabel()->text(), QString());
 
         // A name without extension becomes a CSV file.
@@ -162,7 +163,7 @@ private slots:
         const QString file = f.path(QStringLiteral("messung.csv"));
         QVERIFY(f.recorder().isRecording());
         QCOMPARE(f.recorder().fileName(), file);
-        QCOMPARE(f.recordButton()->text(), QStringLiteral("Aufzeichnung beenden"));
+        QCOMPARE(mnemonics::stripped(f.recordButton()->text()), QStringLiteral("Aufzeichnung beenden"));
         f.readings.clear();
 
         QVERIFY(f.tick(3));
@@ -177,7 +178,7 @@ private slots:
         }
         QTest::mouseClick(f.recordButton(), Qt::LeftButton);
         QVERIFY(!f.recorder().isRecording());
-        QCOMPARE(f.recordButton()->text(), QString::fromUtf8("Aufzeichnen…"));
+        QCOMPARE(mnemonics::stripped(f.recordButton()->text()), QString::fromUtf8("Aufzeichnen…"));
         QCOMPARE(f.recordingLabel()->text(), QStringLiteral("Aufzeichnung beendet: messung.csv (Zeilen: 3)"));
 
         QFile csv(file);
@@ -265,7 +266,7 @@ private slots:
         QCOMPARE(kept, 2);
         QCOMPARE(f.recordingLabel()->text(),
                  QStringLiteral("Aufzeichnung abgebrochen: stick.csv (Zeilen: 2)"));
-        QCOMPARE(f.recordButton()->text(), QString::fromUtf8("Aufzeichnen…"));
+        QCOMPARE(mnemonics::stripped(f.recordButton()->text()), QString::fromUtf8("Aufzeichnen…"));
 
         // The header and the lines written before the failure are all there.
         const QStringList lines = QString::fromUtf8(sink.mid(Bom.size())).split(QStringLiteral("\r\n"));
@@ -346,7 +347,7 @@ private slots:
         QVERIFY(f.prompts->errors[1].contains(QStringLiteral("voll.csv")));
         QVERIFY(!f.recorder().isRecording());
         QCOMPARE(f.recordingLabel()->text(), QString());
-        QCOMPARE(f.recordButton()->text(), QString::fromUtf8("Aufzeichnen…"));
+        QCOMPARE(mnemonics::stripped(f.recordButton()->text()), QString::fromUtf8("Aufzeichnen…"));
     }
 
     void gapWhereReadingsStop_data()
@@ -458,14 +459,14 @@ private slots:
         // "Anhalten" holds the view while readings go on being kept.
         auto* hold = window->findChild<QAbstractButton*>(QStringLiteral("BtnAnhalten"));
         QTest::mouseClick(hold, Qt::LeftButton);
-        QCOMPARE(hold->text(), QStringLiteral("Weiter"));
+        QCOMPARE(mnemonics::stripped(hold->text()), QStringLiteral("Weiter"));
         const qint64 heldEnd = chart.scene().endMs;
         const int kept = f.ring().size();
         QVERIFY(f.tick(2));
         QCOMPARE(f.ring().size(), kept + 2);
         QCOMPARE(chart.scene().endMs, heldEnd);
         QTest::mouseClick(hold, Qt::LeftButton);
-        QCOMPARE(hold->text(), QStringLiteral("Anhalten"));
+        QCOMPARE(mnemonics::stripped(hold->text()), QStringLiteral("Anhalten"));
         QCOMPARE(chart.scene().endMs, f.now().toMSecsSinceEpoch());
 
         // Under the pointer: a time within the span.
@@ -561,11 +562,12 @@ private slots:
         auto* languages = f.find<QComboBox>("Sprachwahl");
         languages->setCurrentIndex(1);
         emit languages->activated(1);
-        QCOMPARE(f.find<QAbstractButton>("BtnVerlauf")->text(), QString::fromUtf8("Trend…"));
-        QCOMPARE(f.recordButton()->text(), QStringLiteral("Stop recording"));
+        QCOMPARE(mnemonics::stripped(f.find<QAbstractButton>("BtnVerlauf")->text()),
+                 QString::fromUtf8("Trend…"));
+        QCOMPARE(mnemonics::stripped(f.recordButton()->text()), QStringLiteral("Stop recording"));
         QCOMPARE(f.recordingLabel()->text(), QStringLiteral("Recording: messung.csv (lines: 1)"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Trend"));
-        QCOMPARE(hold->text(), QStringLiteral("Resume"));
+        QCOMPARE(mnemonics::stripped(hold->text()), QStringLiteral("Resume"));
         QCOMPARE(window->chart().scene().texts.mean, QStringLiteral("Mean"));
     }
 };

@@ -1,22 +1,42 @@
 // The window's frame as a new user meets it: captions without additions, the
 // status bar's separate panels, the layout when the window grows, the log
 // window beside the main window and the German help text.
+#include "AboutDialog.h"
 #include "AppFixture.h"
 #include "ApplicationSetup.h"
+#include "ConnectionCheckDialog.h"
+#include "FileDialogs.h"
+#include "HelpMenu.h"
+#include "LiveTrend.h"
+#include "ReportController.h"
 #include "TestRegistry.h"
+#include "TrendWindow.h"
 #include "WindowPlacement.h"
 #include "common/ResourceStrings.h"
 #include "i18n/TranslationSwitch.h"
+#include "report/ReportEngine.h"
+#include "report/ReportPreviewWindow.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMap>
 #include <QProcess>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+
+namespace {
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
 
 class TestWindowFrame : public QObject {
     Q_OBJECT
@@ -116,6 +136,96 @@ private slots:
         QFETCH(QRect, available);
         QFETCH(QPoint, position);
         QCOMPARE(placement::besideWindow(anchor, size, available), position);
+    }
+
+    void fittedSize_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("fits as it is")
+            << QSize(900, 860) << QSize(300, 200) << QRect(0, 0, 1600, 1000) << QSize(900, 860);
+        QTest::newRow("taller than the screen")
+            << QSize(900, 860) << QSize(300, 200) << QRect(0, 0, 1024, 740) << QSize(900, 710);
+        QTest::newRow("wider and taller")
+            << QSize(1200, 900) << QSize(300, 200) << QRect(0, 24, 800, 476) << QSize(792, 446);
+        QTest::newRow("never below its minimum")
+            << QSize(900, 860) << QSize(600, 500) << QRect(0, 0, 800, 400) << QSize(792, 500);
+    }
+    void fittedSize()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QSize, minimum);
+        QFETCH(QRect, available);
+        QFETCH(QSize, fitted);
+        QCOMPARE(placement::fittedSize(wanted, minimum, QSize(8, 30), available), fitted);
+    }
+
+    void overWindow_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("position");
+        const QRect screen(0, 0, 1024, 768);
+        QTest::newRow("centred over it")
+            << QRect(200, 100, 620, 600) << QSize(400, 300) << screen << QPoint(309, 249);
+        QTest::newRow("kept above the bottom")
+            << QRect(200, 400, 620, 600) << QSize(400, 500) << screen << QPoint(309, 268);
+        QTest::newRow("title bar kept on a screen too small")
+            << QRect(0, 0, 620, 600) << QSize(1100, 900) << screen << QPoint(0, 0);
+        QTest::newRow("on a second screen") << QRect(1700, 50, 620, 640) << QSize(320, 240)
+                                            << QRect(1600, 0, 1920, 1080) << QPoint(1849, 249);
+    }
+    void overWindow()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(QSize, size);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, position);
+        QCOMPARE(placement::overWindow(anchor, size, available), position);
+    }
+
+    void fileDialogsAreWideButFitTheScreen_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("large screen") << QSize(1600, 1000) << QSize(770, 510);
+        QTest::newRow("small screen") << QSize(800, 452) << QSize(720, 406);
+    }
+    void fileDialogsAreWideButFitTheScreen()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, size);
+        QCOMPARE(filedialogs::wantedSize(7, 17, available), size);
+    }
+
+    // The offscreen screen (800 x 600) is smaller than the windows were laid
+    // out for: each one shrinks to it and opens over the main window.
+    void windowsFitTheScreenOverTheMainWindow()
+    {
+        AppFixture f({std::nullopt, prefs::ReportSetupCode}, false);
+        f.form->reportController().setTemplateFolder(QStringLiteral(KSD_REPORTS_DIR));
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        const QRect available = f.form->screen()->availableGeometry();
+        QVERIFY2(available.contains(f.form->frameGeometry()), qPrintable(rectText(f.form->frameGeometry())));
+
+        f.form->findChild<QAction*>(QStringLiteral("connectionCheckAction"))->trigger();
+        f.form->findChild<QAction*>(QStringLiteral("aboutAction"))->trigger();
+        f.find<QAbstractButton>("BtnVerlauf")->click();
+        QList<QWidget*> windows{f.form->helpMenu().connectionCheckDialog(), f.form->helpMenu().aboutDialog(),
+                                f.form->trend().trendWindow()};
+        f.find<QAbstractButton>("BtnDrucken")->click();
+        windows << f.form->reportController().engine().previewWindow();
+        for (QWidget* window : windows) {
+            QVERIFY(window && window->isVisible());
+            const QRect frame = window->frameGeometry();
+            QVERIFY2(available.contains(frame),
+                     qPrintable(window->objectName() + QLatin1Char(' ') + rectText(frame)));
+            QVERIFY2(frame.intersects(f.form->frameGeometry()), qPrintable(window->objectName()));
+        }
     }
 
     void logWindowOpensBesideTheMainWindow()

@@ -3,6 +3,7 @@
 // it was closed.
 #include "FakeHidBackend.h"
 #include "TestRegistry.h"
+#include "ThreadWait.h"
 #include "hid/HandOver.h"
 #include "hid/TEasyHID.h"
 
@@ -109,7 +110,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         rig.hid->Start();
-        QTRY_COMPARE(rig.events.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 1, ThreadWaitMs);
         QVERIFY2(clock.elapsed() >= kRigTiming.startDelayMs - 5,
                  "the first notification waits for the start delay");
         QCOMPARE(rig.events[0].connected, false);
@@ -134,9 +135,9 @@ private slots:
         rig.hid->USBSettings().VID = 0x1234;
         rig.hid->USBSettings().PID = 0xABCD;
         rig.hid->Start();
-        QTRY_COMPARE(rig.events.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 1, ThreadWaitMs);
         rig.fake.plugIn();
-        QTRY_COMPARE(rig.events.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 2, ThreadWaitMs);
 
         QCOMPARE(rig.states(), QList<bool>({false, true}));
         QVERIFY(rig.hid->IsConnected());
@@ -153,25 +154,25 @@ private slots:
         Rig rig;
         rig.fake.plugIn();
         rig.hid->Start();
-        QTRY_VERIFY(rig.connectedNow());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.connectedNow(), ThreadWaitMs);
         for (unsigned char first : {1, 2, 3})
             rig.fake.queueRead(report(first));
-        QTRY_COMPARE(rig.reports.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.reports.size(), 3, ThreadWaitMs);
 
         rig.fake.unplug();
-        QTRY_COMPARE(rig.events.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 3, ThreadWaitMs);
         const QString lost = QStringLiteral("3, -1 : Device link broken / unpluged");
         QCOMPARE(rig.statuses.last(), lost);
         QVERIFY2(rig.statusHandleOpen.last(), "the loss is reported before the handle is closed");
         QCOMPARE(rig.events.last().connected, false);
         QVERIFY2(rig.events.last().handleOpen, "the disconnection is handed over before the close");
         QVERIFY(!rig.events.last().isConnected);
-        QTRY_VERIFY(!rig.fake.deviceOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.fake.deviceOpen(), ThreadWaitMs);
 
         const int openCallsWhenLost = rig.fake.openCalls();
-        QTRY_VERIFY(rig.fake.openCalls() > openCallsWhenLost);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.fake.openCalls() > openCallsWhenLost, ThreadWaitMs);
         rig.fake.plugIn();
-        QTRY_COMPARE(rig.events.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 4, ThreadWaitMs);
         QVERIFY(rig.hid->IsConnected());
 
         // The count of reports goes on from where it was.
@@ -179,7 +180,7 @@ private slots:
         // what counts is the disconnection in the sequence, not the state now.
         rig.fake.queueRead(report(4));
         rig.fake.queueReadFailure();
-        QTRY_VERIFY(rig.events.size() >= 5);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.events.size() >= 5, ThreadWaitMs);
         QCOMPARE(rig.reports.size(), 4);
         QVERIFY(rig.statuses.contains(QStringLiteral("4, -1 : Device link broken / unpluged")));
         QCOMPARE(rig.states().mid(0, 5), QList<bool>({false, true, false, true, false}));
@@ -223,7 +224,7 @@ private slots:
         Rig rig;
         rig.fake.plugIn();
         rig.hid->Start();
-        QTRY_VERIFY(rig.connectedNow());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.connectedNow(), ThreadWaitMs);
         const qsizetype statusesBefore = rig.statuses.size();
         for (const QByteArray& bytes : reads)
             rig.fake.queueRead(bytes);
@@ -231,7 +232,8 @@ private slots:
         // of this one is in, everything before it has been handed over.
         const QByteArray sentinel(64, '\xEE');
         rig.fake.queueRead(sentinel);
-        QTRY_VERIFY(!rig.texts.isEmpty() && rig.texts.last() == QString::fromLatin1(sentinel));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.texts.isEmpty() && rig.texts.last() == QString::fromLatin1(sentinel),
+                                 ThreadWaitMs);
         QCOMPARE(rig.reports.takeLast(), sentinel);
         rig.texts.removeLast();
 
@@ -274,7 +276,7 @@ private slots:
             QObject::disconnect(rig.textConnection);
         rig.fake.plugIn();
         rig.hid->Start();
-        QTRY_VERIFY(rig.connectedNow());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.connectedNow(), ThreadWaitMs);
         rig.hid->findChild<hid::HandOver*>()->installEventFilter(&counter);
 
         const QList<QByteArray> sent{report(1), report(2), report(3)};
@@ -282,7 +284,7 @@ private slots:
             rig.fake.queueRead(bytes);
         // Lost device: a status text and the disconnection come after everything before them.
         rig.fake.unplug();
-        QTRY_VERIFY(!rig.connectedNow());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.connectedNow(), ThreadWaitMs);
 
         QCOMPARE(rig.reports, sent);
         QCOMPARE(rig.texts.size(), listening ? sent.size() : 0);
@@ -294,7 +296,7 @@ private slots:
         Rig rig;
         rig.fake.plugIn();
         rig.hid->Start();
-        QTRY_VERIFY(rig.connectedNow());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.connectedNow(), ThreadWaitMs);
         rig.statuses.clear();
         rig.fake.clearReaderThreads();
 
@@ -306,7 +308,7 @@ private slots:
         QCOMPARE(rig.states(), QList<bool>({false, true}));
         QVERIFY(!rig.fake.deviceOpen());
 
-        QTRY_COMPARE(rig.states(), QList<bool>({false, true, false, true}));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.states(), QList<bool>({false, true, false, true}), ThreadWaitMs);
         QCOMPARE(rig.fake.readerThreads().size(), std::size_t(1));
         QCOMPARE(rig.fake.misuse(), QStringList());
     }
@@ -327,14 +329,14 @@ private slots:
         Rig rig;
         if (phase == QLatin1String("searching")) {
             rig.hid->Start();
-            QTRY_VERIFY(rig.fake.openCalls() >= 1);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.fake.openCalls() >= 1, ThreadWaitMs);
         } else if (phase == QLatin1String("connected")) {
             rig.fake.plugIn();
             rig.hid->Start();
-            QTRY_VERIFY(rig.connectedNow());
+            QTRY_VERIFY_WITH_TIMEOUT(rig.connectedNow(), ThreadWaitMs);
         } else {
             rig.hid->Start();
-            QTRY_COMPARE(rig.events.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 1, ThreadWaitMs);
             // Not a QTRY from here on: the main thread must not serve the reader
             // before the stop, so the reader waits with its first notification.
             rig.fake.plugIn();
@@ -367,7 +369,7 @@ private slots:
         });
         rig.fake.plugIn();
         rig.hid->Start();
-        QTRY_COMPARE(rig.states(), QList<bool>({false, true, false}));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.states(), QList<bool>({false, true, false}), ThreadWaitMs);
         QVERIFY(!rig.fake.deviceOpen());
         QVERIFY(!rig.hid->IsConnected());
         QCOMPARE(rig.fake.misuse(), QStringList());
@@ -378,7 +380,7 @@ private slots:
         Rig rig;
         rig.fake.plugIn();
         rig.hid->Start();
-        QTRY_VERIFY(rig.connectedNow());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.connectedNow(), ThreadWaitMs);
 
         rig.hid.reset();
         QCOMPARE(rig.states(), QList<bool>({false, true, false}));
@@ -402,7 +404,7 @@ private slots:
         QCOMPARE(rig.states(), QList<bool>({false}));
 
         rig.fake.denyOpen(QString());
-        QTRY_VERIFY(rig.connectedNow());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.connectedNow(), ThreadWaitMs);
     }
 
     void writeReport_data()
@@ -421,7 +423,7 @@ private slots:
         if (connected) {
             rig.fake.plugIn();
             rig.hid->Start();
-            QTRY_VERIFY(rig.connectedNow());
+            QTRY_VERIFY_WITH_TIMEOUT(rig.connectedNow(), ThreadWaitMs);
         }
         QByteArray buffer(1 + TEasyHID::OutputReportByteLength, '\0');
         for (int i = 1; i <= TEasyHID::OutputReportByteLength; ++i)
@@ -444,7 +446,7 @@ private slots:
         Rig rig;
         rig.fake.plugIn();
         rig.hid->Start();
-        QTRY_VERIFY(rig.connectedNow());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.connectedNow(), ThreadWaitMs);
 
         std::atomic<bool> done = false;
         std::thread plugger([&] {

@@ -1,6 +1,7 @@
 // The HID seam over the virtual transmitter, used from two threads as the
 // reader thread and the main window use it.
 #include "TestRegistry.h"
+#include "ThreadWait.h"
 #include "protocol/ReplyChecks.h"
 #include "protocol/Requests.h"
 #include "sim/SimHidBackend.h"
@@ -110,7 +111,7 @@ private slots:
         Reader reader(backend, device);
         QCOMPARE(writeRequest(backend, device, configReadRequest()), SendBufferSize);
         QCOMPARE(writeRequest(backend, device, measurementRequest()), SendBufferSize);
-        QTRY_COMPARE(reader.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(reader.count(), 2, ThreadWaitMs);
         const auto reports = reader.reports();
         QVERIFY(checkConfigReply(reports[0]).ok);
         QVERIFY(checkMeasurementHeader(reports[1]).ok);
@@ -141,19 +142,48 @@ private slots:
         QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 0), 0);
     }
 
+    // On a clock moved by hand: the reply is there neither a moment early nor
+    // late, however slow the machine is.
     void delayedReplyArrivesLate()
     {
+        sim::ManualSimClock clock;
         SimHidBackend backend;
+        backend.setClock(clock);
         hid::HidDevice* device = backend.open(kVid, kPid);
         backend.setFault(Fault::Delayed, 300);
-        QElapsedTimer clock;
-        clock.start();
         writeRequest(backend, device, configReadRequest());
         unsigned char buffer[64];
-        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 100), 0);
-        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 2000), 64);
-        QVERIFY(clock.elapsed() >= 290);
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 0), 0);
+        clock.advance(std::chrono::milliseconds(299));
+        backend.timeMoved();
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 0), 0);
+        clock.advance(std::chrono::milliseconds(1));
+        backend.timeMoved();
+        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 0), 64);
         QCOMPARE(buffer[3], 'S');
+    }
+
+    // A read that waits wakes when the clock reaches the reply, not before.
+    void waitingReadWakesWhenTheClockMoves()
+    {
+        sim::ManualSimClock clock;
+        SimHidBackend backend;
+        backend.setClock(clock);
+        hid::HidDevice* device = backend.open(kVid, kPid);
+        backend.setFault(Fault::Delayed, 300);
+        writeRequest(backend, device, configReadRequest());
+        std::atomic<int> got{-2};
+        std::thread reader([&] {
+            unsigned char buffer[64];
+            got = backend.readTimeout(device, buffer, sizeof buffer, 1000);
+        });
+        clock.advance(std::chrono::milliseconds(200));
+        backend.timeMoved();
+        QCOMPARE(got.load(), -2);
+        clock.advance(std::chrono::milliseconds(100));
+        backend.timeMoved();
+        reader.join();
+        QCOMPARE(got.load(), 64);
     }
 
     void unplugFailsTheOpenDevice()
@@ -163,9 +193,9 @@ private slots:
         {
             Reader reader(backend, device);
             writeRequest(backend, device, measurementRequest());
-            QTRY_COMPARE(reader.count(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(reader.count(), 1, ThreadWaitMs);
             backend.setPlugged(false);
-            QTRY_VERIFY(reader.failed());
+            QTRY_VERIFY_WITH_TIMEOUT(reader.failed(), ThreadWaitMs);
         }
         QCOMPARE(writeRequest(backend, device, measurementRequest()), -1);
 

@@ -1,0 +1,190 @@
+#include "RangePanels.h"
+
+#include "common/ResourceStrings.h"
+#include "config/EditingRules.h"
+#include "config/Settings.h"
+#include "graphics/RangeDescription.h"
+#include "graphics/RangePanelPainter.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+graphics::RangeScene rangeSceneFrom(const config::Settings& settings, const config::EditingRules& rules)
+{
+    graphics::RangeScene scene;
+    for (int output = 0; output < 2; ++output) {
+        const config::OutputIds& ids = config::outputIds(output);
+        scene.outputs.at(static_cast<std::size_t>(output)) = graphics::OutputSettings{
+            settings.index(ids.function), settings.index(ids.source), settings.isChecked(ids.invert),
+            settings.number(ids.lower), settings.number(ids.upper)};
+    }
+    scene.range = graphics::ScaleRange{rules.rangeFullScale(), rules.rangeUnit(), rules.rangeNanoFactor()};
+    scene.windowLabel = rs::rsrelais();
+    scene.pulseLabel = rs::rsfreqausgaben();
+    // The panels are white; scale texts and the labels of inverted windows sit on them.
+    scene.background = Qt::white;
+    return scene;
+}
+
+void fillOutputSwatch(QWidget* swatch, int output)
+{
+    if (!swatch)
+        return;
+    swatch->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid rgb(96, 96, 96); }")
+            .arg(swatch->objectName(), graphics::outputColour(output).name()));
+}
+
+RangePanels::RangePanels(const config::Settings& settings, const config::EditingRules& rules,
+                         QWidget* conductivityPanel, QWidget* temperaturePanel, QObject* parent)
+    : QObject(parent), m_settings(settings), m_rules(rules)
+{
+    m_pictures[0].widget = conductivityPanel;
+    m_pictures[0].panel = graphics::Panel::Conductivity;
+    m_pictures[1].widget = temperaturePanel;
+    m_pictures[1].panel = graphics::Panel::Temperature;
+    for (PanelPicture& picture : m_pictures) {
+        if (!picture.widget)
+            continue;
+        // The picture covers the whole panel.
+        picture.widget->setAttribute(Qt::WA_OpaquePaintEvent);
+        picture.widget->installEventFilter(this);
+    }
+    m_scene = rangeSceneFrom(m_settings, m_rules);
+    describe();
+}
+
+void RangePanels::DrawRangePanels()
+{
+    graphics::RangeScene scene = rangeSceneFrom(m_settings, m_rules);
+    const bool hadNeedles = m_marks.has_value();
+    m_marks.reset();
+    if (scene != m_scene) {
+        m_scene = std::move(scene);
+        invalidate();
+    } else if (hadNeedles) {
+        repaintNeedles();
+    }
+    describe();
+}
+
+void RangePanels::drawLiveNeedles(double liveTemp, double liveLF)
+{
+    m_marks = graphics::LiveMarks{
+        graphics::LiveValues{liveTemp, liveLF},
+        graphics::ScaleRange{m_rules.rangeFullScale(), m_rules.rangeUnit(), m_rules.rangeNanoFactor()}};
+    repaintNeedles();
+    describe();
+}
+
+void RangePanels::describe()
+{
+    for (PanelPicture& picture : m_pictures) {
+        if (!picture.widget)
+            continue;
+        const QString name = graphics::rangePanelName(picture.panel);
+        if (picture.widget->accessibleName() != name)
+            picture.widget->setAccessibleName(name);
+        const QString description = graphics::describeRangePanel(picture.panel, m_scene, m_marks);
+        if (picture.widget->accessibleDescription() != description)
+            picture.widget->setAccessibleDescription(description);
+    }
+}
+
+void RangePanels::invalidate()
+{
+    for (PanelPicture& picture : m_pictures) {
+        picture.current = false;
+        if (picture.widget)
+            picture.widget->update();
+    }
+}
+
+void RangePanels::repaintNeedles()
+{
+    for (PanelPicture& picture : m_pictures) {
+        QWidget* widget = picture.widget;
+        if (!widget || !widget->isVisible())
+            continue; // a hidden panel is brought up to date when it is shown
+        if (!picture.current || picture.shown.isNull()) {
+            widget->update();
+            continue;
+        }
+        if (picture.shownMarks)
+            widget->update(picture.shownArea);
+        if (m_marks)
+            widget->update(nextArea(picture));
+    }
+}
+
+bool RangePanels::eventFilter(QObject* watched, QEvent* event)
+{
+    for (PanelPicture& picture : m_pictures) {
+        if (picture.widget != watched)
+            continue;
+        if (event->type() == QEvent::Paint) {
+            Panel_LFPaint(picture, static_cast<QPaintEvent*>(event)->region());
+            return true;
+        }
+        if (event->type() == QEvent::FontChange)
+            picture.current = false; // the texts are measured and drawn in the panel's font
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RangePanels::bringUpToDate(PanelPicture& picture)
+{
+    QWidget* widget = picture.widget;
+    const QSize size = widget->size();
+    const qreal ratio = widget->devicePixelRatioF();
+    // A picture is made for the panel's size and the screen's pixel ratio, so it
+    // follows the panel when the window grows and stays sharp on any screen.
+    if (!picture.current || picture.base.deviceIndependentSize().toSize() != size ||
+        picture.base.devicePixelRatio() != ratio) {
+        graphics::renderRangePanel(picture.base, size, ratio, picture.panel, m_scene, std::nullopt,
+                                   widget->font());
+        picture.shown = picture.base;
+        picture.shownMarks.reset();
+        picture.shownArea = QRegion();
+        picture.nextMarks.reset();
+        picture.current = true;
+    }
+    if (picture.shownMarks == m_marks)
+        return;
+    if (picture.shownMarks) {
+        // Puts back the picture under the old needle.
+        QPainter painter(&picture.shown);
+        for (const QRect& rect : picture.shownArea) {
+            painter.setClipRect(rect);
+            painter.drawImage(QPoint(0, 0), picture.base);
+        }
+    }
+    picture.shownMarks = m_marks;
+    picture.shownArea = QRegion();
+    if (m_marks) {
+        graphics::drawLiveNeedles(picture.shown, size, picture.panel, *m_marks, widget->font());
+        picture.shownArea = nextArea(picture);
+    }
+}
+
+QRegion RangePanels::nextArea(PanelPicture& picture) const
+{
+    if (!picture.nextMarks || *picture.nextMarks != *m_marks) {
+        picture.nextMarks = m_marks;
+        picture.nextArea = graphics::liveNeedleArea(picture.shown, picture.widget->size(), picture.panel,
+                                                    *m_marks, picture.widget->font());
+    }
+    return picture.nextArea;
+}
+
+void RangePanels::Panel_LFPaint(PanelPicture& picture, const QRegion& region)
+{
+    bringUpToDate(picture);
+    QPainter painter(picture.widget);
+    for (const QRect& rect : region) {
+        painter.setClipRect(rect);
+        painter.drawImage(QPoint(0, 0), picture.shown);
+    }
+}

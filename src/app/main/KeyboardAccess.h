@@ -1,0 +1,15 @@
+#pragma once
+// Keys that reach a window without the mouse, beyond the mnemonics of its texts.
+class QMainWindow;
+class QWidget;
+
+namespace keyboard {
+
+// F10 opens the first menu of the window's menu bar, as on other desktops.
+void openMenuBarWithF10(QMainWindow& window);
+
+// Escape and the platform's close key (Ctrl+W) close the top-level `window`
+// through its close event, so a window that asks before closing still asks.
+void closeWithKeys(QWidget& window);
+
+} // namespace keyboard
