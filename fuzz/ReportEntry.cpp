@@ -94,14 +94,14 @@ std::optional<TUsbReport> wellFormed(const TUsbReport& report)
 {
     const quint8 letter = report[protocol::pos::Letter];
     TUsbReport fixed = report;
-    fixed[protocol::pos::Start] = protocol::kReplyStart;
-    fixed[protocol::pos::DeviceType] = protocol::kDeviceType;
-    fixed[protocol::pos::Version] = protocol::kProtocolVersion;
+    fixed[protocol::pos::Start] = protocol::ReplyStart;
+    fixed[protocol::pos::DeviceType] = protocol::DeviceTypeCode;
+    fixed[protocol::pos::Version] = protocol::ProtocolVersion;
     if (letter == protocol::letter::ConfigRead || letter == protocol::letter::ConfigWritten) {
-        fixed[protocol::pos::Length] = protocol::kConfigReplyLength;
+        fixed[protocol::pos::Length] = protocol::ConfigReplyLength;
         protocol::sealConfigReply(fixed);
     } else if (letter == protocol::letter::Measurement) {
-        fixed[protocol::pos::Length] = protocol::kMeasurementReplyLength;
+        fixed[protocol::pos::Length] = protocol::MeasurementReplyLength;
     } else {
         return std::nullopt;
     }
@@ -114,7 +114,7 @@ QString handOver(const TUsbReport& report, Window& w)
     if (QString problem = checkedReply(report, &mayTakeOver); !problem.isEmpty())
         return problem;
     const QList<QVariant> before = w.values();
-    w.form->EasyHID1RecvData(report.bytes.data(), protocol::kReportSize);
+    w.form->EasyHID1RecvData(report.bytes.data(), protocol::ReportSize);
     if (!mayTakeOver && w.values() != before)
         return QStringLiteral("a report that was not taken over changed a setting");
     if (QString problem = outsideDomain(w.settings()); !problem.isEmpty())
@@ -134,7 +134,7 @@ QString receivedReport(const std::uint8_t* data, std::size_t size)
     Window& w = window();
     w.reset();
     for (std::size_t at = 0, n = 0; (at < size || n == 0) && n < maxReports;
-         at += protocol::kReportSize, ++n) {
+         at += protocol::ReportSize, ++n) {
         const TUsbReport report = TUsbReport::fromData(data + std::min(at, size), size - std::min(at, size));
         if (QString problem = handOver(report, w); !problem.isEmpty())
             return problem;

@@ -65,10 +65,10 @@ QString outsideDomain(const config::Settings& settings)
 QString frameOutsideDomain(const QByteArray& sendBuffer)
 {
     using namespace protocol;
-    if (sendBuffer.size() != kReportSize + 1 || sendBuffer.at(0) != 0)
-        return QStringLiteral("not a report number and %1 report bytes").arg(kReportSize);
+    if (sendBuffer.size() != ReportSize + 1 || sendBuffer.at(0) != 0)
+        return QStringLiteral("not a report number and %1 report bytes").arg(ReportSize);
     TUsbReport request;
-    for (int i = 0; i < kReportSize; ++i)
+    for (int i = 0; i < ReportSize; ++i)
         request[i] = static_cast<quint8>(sendBuffer.at(i + 1));
     auto byteProblem = [&request](int position, const char* what) {
         return QStringLiteral("byte %1 = 0x%2: %3")
@@ -82,7 +82,7 @@ QString frameOutsideDomain(const QByteArray& sendBuffer)
             return byteProblem(i, "not the write request's header");
 
     const ConfigFields f = decodeConfigWrite(request);
-    constexpr int general = kWriteDataOffset;
+    constexpr int general = WriteDataOffset;
     const quint8 knownGeneral = gflag::Resistance | gflag::CellConstant01 | gflag::CellConstant001 |
                                 gflag::LinearCompensation | gflag::Reference25;
     if ((f.generalFlags & ~knownGeneral) != 0)
@@ -123,7 +123,7 @@ QString frameOutsideDomain(const QByteArray& sendBuffer)
     const quint16 crc = Crc16(request.data() + 3, 32);
     if (request[35] != (crc & 0xFF) || request[36] != (crc >> 8))
         return byteProblem(35, "not the CRC of bytes 3..34");
-    for (int i = 37; i < kReportSize; ++i)
+    for (int i = 37; i < ReportSize; ++i)
         if (request[i] != 0)
             return byteProblem(i, "not 0 after the CRC");
     return {};

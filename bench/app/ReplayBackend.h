@@ -18,14 +18,14 @@ public:
 
     explicit ReplayBackend(QByteArray report) : m_report(std::move(report))
     {
-        m_report.resize(usb::kReportLength, '\0');
+        m_report.resize(usb::ReportLength, '\0');
     }
 
     void setReport(const QByteArray& report)
     {
         std::lock_guard lock(m_mutex);
         m_report = report;
-        m_report.resize(usb::kReportLength, '\0');
+        m_report.resize(usb::ReportLength, '\0');
     }
 
     // Lets the reader have the report once.

@@ -24,6 +24,7 @@
 #include "TForm3.h"
 #include "ThreadCpu.h"
 #include "hid/TEasyHID.h"
+#include "protocol/Requests.h"
 #include "protocol/SettingsFrame.h"
 
 #include <QApplication>
@@ -111,9 +112,10 @@ QByteArray matchingReply(TForm1& form)
 {
     const auto frame = protocol::BuildConfigFrame(form.settings(), form.rules(), {});
     QByteArray reply = QByteArray::fromHex("431D034D0100");
-    reply += frame.sendBuffer.mid(1 + 35, 2);
+    reply += protocol::TUsbReport::fromSendBuffer(frame.sendBuffer)
+                 .slice(protocol::WriteCrcLow, protocol::WriteCrcHigh);
     reply += QByteArray::fromHex("00800140E20100EA0000C05D0F0000A9620F0003E8038813");
-    reply.resize(64, '\0');
+    reply.resize(protocol::ReportSize, '\0');
     return reply;
 }
 
@@ -188,7 +190,7 @@ ViewRun runView(const Page& page, const Options& options)
     run.dayReplies = std::max(static_cast<qint64>(std::llround(options.hours * 3600)), cycleReplies);
     bool cycled = false;
     for (qint64 i = 0; i < run.dayReplies; ++i) {
-        form.EasyHID1RecvData(data, 64);
+        form.EasyHID1RecvData(data, protocol::ReportSize);
         if (i % 32 == 0)
             idle();
         if (!cycled && lines.firstSequence() >= lines.capacity()) {

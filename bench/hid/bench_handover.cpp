@@ -76,8 +76,8 @@ private slots:
     {
         constexpr int kRounds = 5000;
         hid::HandOver handOver;
-        unsigned char readBuffer[usb::kReportLength] = {};
-        unsigned char received[usb::kReportLength] = {};
+        unsigned char readBuffer[usb::ReportLength] = {};
+        unsigned char received[usb::ReportLength] = {};
         std::vector<double> microseconds;
         microseconds.reserve(kRounds);
         QEventLoop loop;

@@ -14,7 +14,7 @@ Status runFrame(CommandContext& context)
     if (!status.ok())
         return status;
     // Report bytes 0..36: the send buffer without its report number.
-    const QByteArray request = frame.sendBuffer.mid(1, protocol::kWriteCrcHigh + 1);
+    const QByteArray request = frame.sendBuffer.mid(1, protocol::WriteCrcHigh + 1);
     context.console.out(hexdump::spacedHex(request).trimmed());
     return {};
 }

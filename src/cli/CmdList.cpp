@@ -14,7 +14,7 @@ Status runList(CommandContext& context)
     const std::vector<hid::HidDeviceInfo> devices = backend->enumerate(ids.VID, ids.PID);
     if (devices.empty())
         return failure(ExitCode::NoDevice, Texts::tr("Kein passendes HID-Gerät gefunden (USB %1:%2).")
-                                               .arg(usbIdText(ids.VID), usbIdText(ids.PID)));
+                                               .arg(hid::usbIdText(ids.VID), hid::usbIdText(ids.PID)));
     // One device a line, path, serial number (empty when it has none) and
     // product string separated by tabs for scripts.
     for (const hid::HidDeviceInfo& device : devices)

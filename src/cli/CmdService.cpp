@@ -20,17 +20,14 @@ bool isServiceAnswer(const protocol::TUsbReport& report)
     return kind == protocol::ReplyKind::Other || kind == protocol::ReplyKind::Error;
 }
 
-// The text a reply carries from byte 5 on, up to its first zero byte.
+// The text a service reply carries, up to its first zero byte.
 QString replyText(const protocol::TUsbReport& reply)
 {
     QString text;
-    for (int i = 5; i < protocol::kReportSize && reply[i] != 0; ++i)
+    for (int i = protocol::ServiceReplyText; i < protocol::ReportSize && reply[i] != 0; ++i)
         text += reply[i] >= 0x20 && reply[i] < 0x7F ? QChar(reply[i]) : QLatin1Char('.');
     return text;
 }
-
-constexpr int kLowestTestHz = 3;
-constexpr int kHighestTestHz = 1000;
 
 } // namespace
 
@@ -54,11 +51,11 @@ Status runFreq(CommandContext& context)
 {
     const QString text = context.invocation.arguments.first();
     const std::optional<qint64> hertz = numfmt::parseInteger(text);
-    if (!hertz || *hertz < kLowestTestHz || *hertz > kHighestTestHz)
-        return failure(
-            ExitCode::Usage,
-            Texts::tr("Die Testfrequenz „%1“ ist keine ganze Zahl von %2 bis %3 Hz.")
-                .arg(text, numfmt::formatInteger(kLowestTestHz), numfmt::formatInteger(kHighestTestHz)));
+    if (!hertz || *hertz < protocol::LowestTestHz || *hertz > protocol::HighestTestHz)
+        return failure(ExitCode::Usage,
+                       Texts::tr("Die Testfrequenz „%1“ ist keine ganze Zahl von %2 bis %3 Hz.")
+                           .arg(text, numfmt::formatInteger(protocol::LowestTestHz),
+                                numfmt::formatInteger(protocol::HighestTestHz)));
     Status status;
     const std::unique_ptr<DeviceLink> link = context.connect(&status);
     if (!link)

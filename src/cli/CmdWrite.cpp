@@ -87,9 +87,8 @@ Status writeAll(CommandContext& context, const protocol::ConfigFrameResult& fram
         return status;
     if (listed->empty()) {
         const TUSBSettings ids = context.invocation.usb;
-        return failure(
-            ExitCode::NoDevice,
-            Texts::tr("Kein Transmitter gefunden (USB %1:%2).").arg(usbIdText(ids.VID), usbIdText(ids.PID)));
+        return failure(ExitCode::NoDevice, Texts::tr("Kein Transmitter gefunden (USB %1:%2).")
+                                               .arg(hid::usbIdText(ids.VID), hid::usbIdText(ids.PID)));
     }
     hid::HidBackend& backend = *context.backend(&status);
     QList<QStringList> rows{{Texts::tr("Gerät"), Texts::tr("Ergebnis"), Texts::tr("Unterschiede")}};

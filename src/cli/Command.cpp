@@ -2,7 +2,11 @@
 
 #include "DeviceLink.h"
 #include "Texts.h"
+#include "common/NumberFormat.h"
+#include "protocol/Requests.h"
 #include "sim/SimHidBackend.h"
+
+#include <QCoreApplication>
 
 namespace cli {
 
@@ -56,11 +60,12 @@ const std::vector<Command>& commands()
          runVersion},
         {QStringLiteral("freq"),
          QStringLiteral("HZ"),
-         QT_TRANSLATE_NOOP("ksdctl", "Startet den Frequenztest der Optokoppler mit 3 bis 1000 Hz."),
+         QT_TRANSLATE_NOOP("ksdctl", "Startet den Frequenztest der Optokoppler mit %1 bis %2 Hz."),
          {},
          1,
          1,
-         runFreq},
+         runFreq,
+         {numfmt::formatInteger(protocol::LowestTestHz), numfmt::formatInteger(protocol::HighestTestHz)}},
         {QStringLiteral("list"),
          QString(),
          QT_TRANSLATE_NOOP("ksdctl",
@@ -79,6 +84,14 @@ const std::vector<Command>& commands()
          runDoctor},
     };
     return table;
+}
+
+QString summaryText(const Command& command)
+{
+    QString text = QCoreApplication::translate("ksdctl", command.summary);
+    for (const QString& argument : command.summaryArguments)
+        text = text.arg(argument);
+    return text;
 }
 
 const Command* findCommand(const QString& name)

@@ -72,7 +72,11 @@ struct Command {
     int minArguments;
     int maxArguments;
     CommandRun run;
+    QStringList summaryArguments = {}; // fill the summary's %1, %2, ...
 };
+
+// The command's summary, translated and filled in.
+QString summaryText(const Command& command);
 
 const std::vector<Command>& commands();
 const Command* findCommand(const QString& name);

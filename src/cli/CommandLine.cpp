@@ -2,14 +2,19 @@
 
 #include "Texts.h"
 #include "common/NumberFormat.h"
+#include "sim/DeviceOptions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <algorithm>
+#include <limits>
 
 namespace cli {
 
 namespace {
+
+// Stores an option's value in the invocation; returns why it cannot, or an empty text.
+using OptionRead = QString (*)(const QString& name, const QString& value, Invocation& invocation);
 
 struct OptionDefinition {
     QStringList names;
@@ -17,63 +22,92 @@ struct OptionDefinition {
     const char* description; // translatable
     const char* commands;    // the only commands that take it, separated by blanks; nullptr for every command
     bool hidden;
+    OptionRead read;                      // nullptr for an option that stores nothing (--help)
+    bool needsSimulation = false;         // valid only together with --simulate
+    const char* excludes = nullptr;       // an option with a value it cannot be given with
+    const sim::DeviceOption* shared = {}; // one the window takes too: its texts and reading come from there
 };
+
+// A whole number from `lowest` to `highest`, else the error naming the option.
+QString readNumber(const QString& name, const QString& text, int lowest, int highest, int& target)
+{
+    const std::optional<qint64> value = numfmt::parseInteger(text);
+    if (!value || *value < lowest || *value > highest)
+        return Texts::tr("--%1 erwartet eine ganze Zahl von %2 bis %3, nicht „%4“.")
+            .arg(name, numfmt::formatInteger(lowest), numfmt::formatInteger(highest), text);
+    target = static_cast<int>(*value);
+    return {};
+}
+
+// A row of the options both programs share, by its name.
+OptionDefinition shared(const QString& name)
+{
+    const sim::DeviceOption* option = sim::findDeviceOption(name);
+    Q_ASSERT(option);
+    return {option->names,
+            option->valueName,
+            option->description,
+            nullptr,
+            false,
+            [](const QString& optionName, const QString& value, Invocation& invocation) {
+                const sim::DeviceOption* self = sim::findDeviceOption(optionName);
+                return self->take(optionName, value, invocation.simulation, invocation.usb);
+            },
+            option->needsSimulation,
+            nullptr,
+            option};
+}
 
 const std::vector<OptionDefinition>& optionDefinitions()
 {
     static const std::vector<OptionDefinition> definitions{
-        {{QStringLiteral("simulate")},
-         nullptr,
-         QT_TRANSLATE_NOOP("ksdctl",
-                           "Mit dem virtuellen Transmitter statt über USB arbeiten; --simulate=N mit N "
-                           "virtuellen Transmittern."),
-         nullptr,
-         false},
-        {{QStringLiteral("vid")},
-         QT_TRANSLATE_NOOP("ksdctl", "hex"),
-         QT_TRANSLATE_NOOP("ksdctl", "USB-Hersteller-ID (Vorgabe 04D8)."),
-         nullptr,
-         false},
-        {{QStringLiteral("pid")},
-         QT_TRANSLATE_NOOP("ksdctl", "hex"),
-         QT_TRANSLATE_NOOP("ksdctl", "USB-Produkt-ID (Vorgabe 003F)."),
-         nullptr,
-         false},
+        shared(QStringLiteral("simulate")),
+        shared(QStringLiteral("vid")),
+        shared(QStringLiteral("pid")),
         {{QStringLiteral("device")},
          QT_TRANSLATE_NOOP("ksdctl", "Pfad|Seriennummer"),
          QT_TRANSLATE_NOOP("ksdctl",
                            "Den Transmitter mit diesem Pfad oder dieser Seriennummer nehmen (ksdctl list "
                            "zeigt beide); nötig, wenn mehrere angeschlossen sind."),
          nullptr,
-         false},
+         false,
+         [](const QString&, const QString& value, Invocation& invocation) {
+             invocation.device = value;
+             return QString();
+         }},
         {{QStringLiteral("timeout")},
          QT_TRANSLATE_NOOP("ksdctl", "ms"),
          QT_TRANSLATE_NOOP("ksdctl", "So lange wird auf jede Antwort gewartet (Vorgabe 3000)."),
          nullptr,
-         false},
-        {{QStringLiteral("sim-trace")},
-         QT_TRANSLATE_NOOP("ksdctl", "Datei"),
-         QT_TRANSLATE_NOOP("ksdctl", "Verkehr des virtuellen Transmitters in <Datei> protokollieren."),
-         nullptr,
-         false},
-        {{QStringLiteral("sim-state")},
-         QT_TRANSLATE_NOOP("ksdctl", "Datei"),
-         QT_TRANSLATE_NOOP("ksdctl",
-                           "Gespeicherte Konfiguration des virtuellen Transmitters zwischen den Läufen "
-                           "in <Datei> behalten."),
-         nullptr,
-         false},
+         false,
+         [](const QString& name, const QString& value, Invocation& invocation) {
+             return readNumber(name, value, 1, 600000, invocation.timeoutMs);
+         }},
+        shared(QStringLiteral("sim-trace")),
+        shared(QStringLiteral("sim-state")),
         // For tests: the virtual transmitter misbehaves from the start.
         {{QStringLiteral("sim-fault")},
          QT_TRANSLATE_NOOP("ksdctl", "Name"),
          QT_TRANSLATE_NOOP("ksdctl", "Fehlerfall des virtuellen Transmitters."),
          nullptr,
+         true,
+         [](const QString&, const QString& value, Invocation& invocation) {
+             invocation.simulation.fault = value;
+             if (!value.isEmpty() && !sim::faultFromName(value))
+                 return Texts::tr("Unbekannter Fehlerfall „%1“; bekannt sind: %2")
+                     .arg(value, sim::faultNames().join(QStringLiteral(", ")));
+             return QString();
+         },
          true},
         {{QStringLiteral("o"), QStringLiteral("output")},
          QT_TRANSLATE_NOOP("ksdctl", "Datei"),
          QT_TRANSLATE_NOOP("ksdctl", "Die Konfiguration als .vek-Datei speichern statt sie zu zeigen."),
          "read",
-         false},
+         false,
+         [](const QString&, const QString& value, Invocation& invocation) {
+             invocation.outputFile = value;
+             return QString();
+         }},
         {{QStringLiteral("accept-changes")},
          nullptr,
          QT_TRANSLATE_NOOP("ksdctl",
@@ -81,50 +115,76 @@ const std::vector<OptionDefinition>& optionDefinitions()
                            "wie sie in ihr stehen (fehlend, unlesbar, angepasst, doppelt); die Liste "
                            "kommt trotzdem auf die Standardfehlerausgabe."),
          "frame write",
-         false},
+         false,
+         [](const QString&, const QString&, Invocation& invocation) {
+             invocation.acceptChanges = true;
+             return QString();
+         }},
         {{QStringLiteral("all")},
          nullptr,
          QT_TRANSLATE_NOOP(
              "ksdctl", "In jeden angeschlossenen Transmitter schreiben, einen nach dem anderen; Exit-Status "
                        "0 nur, wenn alle stimmen, sonst der des ersten Fehlschlags."),
          "write",
-         false},
+         false,
+         [](const QString&, const QString&, Invocation& invocation) {
+             invocation.all = true;
+             return QString();
+         },
+         false,
+         "device"},
         {{QStringLiteral("count")},
          QT_TRANSLATE_NOOP("ksdctl", "N"),
          QT_TRANSLATE_NOOP("ksdctl", "Nach N Messungen aufhören (ohne: bis zum Abbruch)."),
          "live",
-         false},
+         false,
+         [](const QString& name, const QString& value, Invocation& invocation) {
+             int count = 0;
+             const QString error = readNumber(name, value, 1, std::numeric_limits<int>::max(), count);
+             if (error.isEmpty())
+                 invocation.count = count;
+             return error;
+         }},
         {{QStringLiteral("csv")},
          nullptr,
          QT_TRANSLATE_NOOP("ksdctl",
                            "Als CSV ausgeben, im Format der Aufzeichnung des Fensters (\";\", Dezimalkomma, "
                            "Kopfzeile)."),
          "live",
-         false},
+         false,
+         [](const QString&, const QString&, Invocation& invocation) {
+             invocation.csv = true;
+             return QString();
+         }},
         {{QStringLiteral("interval")},
          QT_TRANSLATE_NOOP("ksdctl", "ms"),
          QT_TRANSLATE_NOOP("ksdctl",
                            "Abstand der Messungen in Millisekunden (Vorgabe 1000, mindestens 100)."),
          "live",
-         false},
+         false,
+         [](const QString& name, const QString& value, Invocation& invocation) {
+             return readNumber(name, value, 100, 24 * 3600 * 1000, invocation.intervalMs);
+         }},
         {{QStringLiteral("h"), QStringLiteral("help")},
          nullptr,
          QT_TRANSLATE_NOOP("ksdctl", "Diese Hilfe; nach einem Befehl dessen Hilfe."),
          nullptr,
-         false},
+         false,
+         nullptr},
         {{QStringLiteral("v"), QStringLiteral("version")},
          nullptr,
          QT_TRANSLATE_NOOP("ksdctl", "Die Version von ksdctl."),
          nullptr,
-         false},
+         false,
+         nullptr},
     };
     return definitions;
 }
 
 // Help lines fit a terminal of this width.
-constexpr qsizetype kHelpWidth = 79;
+constexpr qsizetype HelpWidth = 79;
 
-// `text` after `lead`, broken between words so that no line passes kHelpWidth;
+// `text` after `lead`, broken between words so that no line passes HelpWidth;
 // the lines after the first are indented as far as the lead is long.
 QStringList wrapped(const QString& lead, const QString& text)
 {
@@ -132,7 +192,7 @@ QStringList wrapped(const QString& lead, const QString& text)
     QString line = lead;
     bool empty = true;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!empty && line.size() + 1 + word.size() > kHelpWidth) {
+        if (!empty && line.size() + 1 + word.size() > HelpWidth) {
             lines << line;
             line = QString(lead.size(), QLatin1Char(' '));
             empty = true;
@@ -146,6 +206,16 @@ QStringList wrapped(const QString& lead, const QString& text)
 QString translated(const char* text)
 {
     return QCoreApplication::translate("ksdctl", text);
+}
+
+QString description(const OptionDefinition& definition)
+{
+    return definition.shared ? sim::descriptionText(*definition.shared) : translated(definition.description);
+}
+
+QString valueName(const OptionDefinition& definition)
+{
+    return definition.shared ? sim::valueNameText(*definition.shared) : translated(definition.valueName);
 }
 
 // Whether the option belongs to the command named `name` only.
@@ -168,7 +238,7 @@ QString optionSyntax(const OptionDefinition& definition)
         names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
     QString syntax = names.join(QStringLiteral(", "));
     if (definition.valueName)
-        syntax += QStringLiteral(" <") + translated(definition.valueName) + QLatin1Char('>');
+        syntax += QStringLiteral(" <") + valueName(definition) + QLatin1Char('>');
     return syntax;
 }
 
@@ -180,7 +250,7 @@ QStringList optionLines(const std::vector<const OptionDefinition*>& definitions)
     QStringList lines;
     for (const OptionDefinition* definition : definitions)
         lines << wrapped(QStringLiteral("  ") + optionSyntax(*definition).leftJustified(width + 2),
-                         translated(definition->description));
+                         description(*definition));
     return lines;
 }
 
@@ -220,18 +290,6 @@ Status usage(const QString& message)
     return failure(ExitCode::Usage, message + QLatin1Char('\n') + Texts::tr("Hilfe: ksdctl --help"));
 }
 
-// A whole number from `lowest` to `highest`, else a usage error naming the option.
-std::optional<int> numberOption(const QString& option, const QString& text, int lowest, int highest,
-                                Status* status)
-{
-    const std::optional<qint64> value = numfmt::parseInteger(text);
-    if (value && *value >= lowest && *value <= highest)
-        return static_cast<int>(*value);
-    *status = usage(Texts::tr("--%1 erwartet eine ganze Zahl von %2 bis %3, nicht „%4“.")
-                        .arg(option, numfmt::formatInteger(lowest), numfmt::formatInteger(highest), text));
-    return std::nullopt;
-}
-
 } // namespace
 
 ParsedCommandLine parseCommandLine(const QStringList& givenArguments)
@@ -241,8 +299,7 @@ ParsedCommandLine parseCommandLine(const QStringList& givenArguments)
     QStringList arguments = givenArguments;
     const std::optional<int> simulated = sim::takeSimulateCount(arguments);
     if (!simulated) {
-        result.status =
-            usage(Texts::tr("--simulate=N erwartet eine Anzahl von 1 bis %1.").arg(sim::kMaxSimulated));
+        result.status = usage(sim::simulateCountError());
         return result;
     }
     inv.simulation.count = *simulated;
@@ -250,9 +307,9 @@ ParsedCommandLine parseCommandLine(const QStringList& givenArguments)
     QCommandLineParser parser;
     std::vector<QCommandLineOption> options;
     for (const OptionDefinition& definition : optionDefinitions()) {
-        QCommandLineOption option(definition.names, translated(definition.description));
+        QCommandLineOption option(definition.names, description(definition));
         if (definition.valueName)
-            option.setValueName(translated(definition.valueName));
+            option.setValueName(valueName(definition));
         parser.addOption(option);
     }
     if (!parser.parse(arguments)) {
@@ -295,64 +352,37 @@ ParsedCommandLine parseCommandLine(const QStringList& givenArguments)
             return result;
         }
 
-    Status& status = result.status;
-    for (const QString& name : {QStringLiteral("vid"), QStringLiteral("pid")}) {
-        if (!parser.isSet(name))
-            continue;
-        const std::optional<quint16> id = parseUsbId(parser.value(name));
-        if (!id) {
-            status = usage(Texts::tr("--%1 erwartet eine Kennung in Hex wie 04D8, nicht „%2“.")
-                               .arg(name, parser.value(name)));
+    // Values first, then how the options go together; the options of the
+    // simulation are read last, once it is known to be on.
+    const auto readValues = [&](bool ofSimulation) {
+        for (const OptionDefinition& definition : optionDefinitions()) {
+            const QString name = optionName(definition);
+            if (definition.needsSimulation != ofSimulation || !definition.read || !parser.isSet(name))
+                continue;
+            const QString error = definition.read(name, parser.value(name), inv);
+            if (!error.isEmpty()) {
+                result.status = usage(error);
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!readValues(false))
+        return result;
+    for (const OptionDefinition& definition : optionDefinitions())
+        // An empty value names nothing, as "--device=" picks the only transmitter.
+        if (definition.excludes && parser.isSet(optionName(definition)) &&
+            !parser.value(QString::fromLatin1(definition.excludes)).isEmpty()) {
+            result.status = usage(Texts::tr("--%1 und --%2 schließen einander aus.")
+                                      .arg(optionName(definition), QString::fromLatin1(definition.excludes)));
             return result;
         }
-        (name == QLatin1String("vid") ? inv.usb.VID : inv.usb.PID) = *id;
-    }
-    if (parser.isSet(QStringLiteral("timeout"))) {
-        const auto timeout = numberOption(QStringLiteral("timeout"), parser.value(QStringLiteral("timeout")),
-                                          1, 600000, &status);
-        if (!timeout)
-            return result;
-        inv.timeoutMs = *timeout;
-    }
-    if (parser.isSet(QStringLiteral("count"))) {
-        inv.count = numberOption(QStringLiteral("count"), parser.value(QStringLiteral("count")), 1,
-                                 std::numeric_limits<int>::max(), &status);
-        if (!inv.count)
-            return result;
-    }
-    if (parser.isSet(QStringLiteral("interval"))) {
-        const auto interval =
-            numberOption(QStringLiteral("interval"), parser.value(QStringLiteral("interval")), 100,
-                         24 * 3600 * 1000, &status);
-        if (!interval)
-            return result;
-        inv.intervalMs = *interval;
-    }
-    inv.csv = parser.isSet(QStringLiteral("csv"));
-    inv.acceptChanges = parser.isSet(QStringLiteral("accept-changes"));
-    inv.all = parser.isSet(QStringLiteral("all"));
-    inv.device = parser.value(QStringLiteral("device"));
-    if (inv.all && !inv.device.isEmpty()) {
-        status = usage(Texts::tr("--all und --device schließen einander aus."));
-        return result;
-    }
-    inv.outputFile = parser.value(QStringLiteral("output"));
-
-    inv.simulation.simulate = parser.isSet(QStringLiteral("simulate"));
-    inv.simulation.tracePath = parser.value(QStringLiteral("sim-trace"));
-    inv.simulation.statePath = parser.value(QStringLiteral("sim-state"));
-    inv.simulation.fault = parser.value(QStringLiteral("sim-fault"));
-    for (const QString& name :
-         {QStringLiteral("sim-trace"), QStringLiteral("sim-state"), QStringLiteral("sim-fault")})
-        if (parser.isSet(name) && !inv.simulation.simulate) {
-            status = usage(Texts::tr("--%1 gilt nur zusammen mit --simulate.").arg(name));
+    for (const OptionDefinition& definition : optionDefinitions())
+        if (definition.needsSimulation && parser.isSet(optionName(definition)) && !inv.simulation.simulate) {
+            result.status = usage(sim::needsSimulationError(optionName(definition)));
             return result;
         }
-    if (!inv.simulation.fault.isEmpty() && !sim::faultFromName(inv.simulation.fault)) {
-        status = usage(Texts::tr("Unbekannter Fehlerfall „%1“; bekannt sind: %2")
-                           .arg(inv.simulation.fault, sim::faultNames().join(QStringLiteral(", "))));
-        return result;
-    }
+    readValues(true);
     return result;
 }
 
@@ -366,7 +396,7 @@ QString helpText(const Command* command)
 
     if (command) {
         lines << Texts::tr("Aufruf: ksdctl [Optionen] %1").arg(commandSyntax(*command)) << QString()
-              << wrapped(QString(), translated(command->summary));
+              << wrapped(QString(), summaryText(*command));
         std::vector<const OptionDefinition*> own;
         for (const OptionDefinition& definition : optionDefinitions())
             if (onlyFor(definition, command->name))
@@ -383,8 +413,7 @@ QString helpText(const Command* command)
                                "denselben Einstellungen, Regeln und Dateien wie das Programmfenster."))
           << QString() << Texts::tr("Befehle:");
     for (const Command& c : commands())
-        lines << QStringLiteral("  ") + commandSyntax(c)
-              << wrapped(QStringLiteral("      "), translated(c.summary));
+        lines << QStringLiteral("  ") + commandSyntax(c) << wrapped(QStringLiteral("      "), summaryText(c));
 
     std::vector<const OptionDefinition*> own;
     for (const OptionDefinition& definition : optionDefinitions())

@@ -53,8 +53,8 @@ Status writeRequestOfFile(const QString& path, Console& console, bool acceptChan
 QList<SettingRow> rowsOfConfiguration(const protocol::ConfigFields& fields)
 {
     protocol::TUsbReport reply =
-        protocol::replyHeader(protocol::kConfigReplyLength, protocol::letter::ConfigRead);
-    protocol::putConfigData(reply, protocol::kReplyDataOffset, fields);
+        protocol::replyHeader(protocol::ConfigReplyLength, protocol::letter::ConfigRead);
+    protocol::putConfigData(reply, protocol::ReplyDataOffset, fields);
     protocol::sealConfigReply(reply);
     config::SettingsSession session;
     protocol::applyReadReply(reply, session.settings, session.rules, {});
@@ -64,9 +64,9 @@ QList<SettingRow> rowsOfConfiguration(const protocol::ConfigFields& fields)
 QString configurationHex(const protocol::ConfigFields& fields)
 {
     protocol::TUsbReport report;
-    protocol::putConfigData(report, protocol::kWriteDataOffset, fields);
-    return hexdump::spacedHex(report.slice(protocol::kWriteDataOffset,
-                                           protocol::kWriteDataOffset + protocol::kConfigDataSize - 1))
+    protocol::putConfigData(report, protocol::WriteDataOffset, fields);
+    return hexdump::spacedHex(report.slice(protocol::WriteDataOffset,
+                                           protocol::WriteDataOffset + protocol::ConfigDataSize - 1))
         .trimmed();
 }
 

@@ -15,8 +15,8 @@ std::unique_ptr<DeviceLink> DeviceLink::open(hid::HidBackend& backend, TUSBSetti
 {
     hid::HidDevice* device = backend.open(ids.VID, ids.PID);
     if (!device) {
-        QString message =
-            Texts::tr("Kein Transmitter gefunden (USB %1:%2).").arg(usbIdText(ids.VID), usbIdText(ids.PID));
+        QString message = Texts::tr("Kein Transmitter gefunden (USB %1:%2).")
+                              .arg(hid::usbIdText(ids.VID), hid::usbIdText(ids.PID));
         const QString reason = backend.openFailureReason();
         if (!reason.isEmpty())
             message += QLatin1Char('\n') + reason;
@@ -54,7 +54,7 @@ DeviceLink::~DeviceLink()
 
 void DeviceLink::discardWaitingReports()
 {
-    unsigned char buffer[protocol::kReportSize];
+    unsigned char buffer[protocol::ReportSize];
     while (m_backend.readTimeout(m_device, buffer, sizeof buffer, 0) > 0) {
     }
 }
@@ -71,7 +71,7 @@ DeviceLink::Exchange DeviceLink::exchange(const QByteArray& sendBuffer, const Aw
     }
     const QDeadlineTimer deadline(m_timeoutMs);
     for (;;) {
-        unsigned char buffer[protocol::kReportSize] = {};
+        unsigned char buffer[protocol::ReportSize] = {};
         const int n = m_backend.readTimeout(m_device, buffer, sizeof buffer,
                                             static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
         if (n < 0) {

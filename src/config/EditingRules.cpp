@@ -1,8 +1,11 @@
 #include "EditingRules.h"
 
-#include <cmath>
+#include "common/NumberFormat.h"
+#include "common/TemperatureScale.h"
 
 #include <QCoreApplication>
+
+#include <cmath>
 
 namespace config {
 
@@ -23,8 +26,10 @@ EditingRules::EditingRules(Settings& settings, QObject* parent)
 
 QString EditingRules::temperatureScaleText(bool oneKiloHertz)
 {
-    return oneKiloHertz ? QCoreApplication::translate("EditingRules", "0 bis 100°C entsprechen 0 bis 1.000Hz")
-                        : QCoreApplication::translate("EditingRules", "0 bis 100°C entsprechen 0 bis 100Hz");
+    const QString text =
+        oneKiloHertz ? QCoreApplication::translate("EditingRules", "0 bis %1°C entsprechen 0 bis 1.000Hz")
+                     : QCoreApplication::translate("EditingRules", "0 bis %1°C entsprechen 0 bis 100Hz");
+    return text.arg(numfmt::formatInteger(temperature::FullScaleCelsius));
 }
 
 QString EditingRules::conductivityScaleText(const QString& rangeText, bool oneKiloHertz)
@@ -106,8 +111,9 @@ void EditingRules::applyFunction(int output)
         view.controls = OutputControls::Pulses;
         setOutputView(output, view);
         m_settings.setNumber(ids.lower, 0);
-        const bool temperature = m_settings.index(ids.source) == static_cast<int>(OutputSource::Temperature);
-        m_settings.setNumber(ids.upper, temperature ? 100 : m_range.fullScale);
+        const bool fromTemperature =
+            m_settings.index(ids.source) == static_cast<int>(OutputSource::Temperature);
+        m_settings.setNumber(ids.upper, fromTemperature ? temperature::FullScaleCelsius : m_range.fullScale);
         m_settings.setText(ids.delayOn, QStringLiteral("0"));
         m_settings.setText(ids.delayOff, QStringLiteral("0"));
     }
@@ -137,7 +143,7 @@ void EditingRules::clampSwitchPoints(int output)
     double lower = m_settings.number(ids.lower);
     double upper = m_settings.number(ids.upper);
     if (m_settings.index(ids.source) == static_cast<int>(OutputSource::Temperature)) {
-        if (upper > 100)
+        if (upper > temperature::FullScaleCelsius)
             upper = 90;
     } else if (upper > m_range.fullScale) {
         upper = m_range.fullScale;

@@ -30,9 +30,10 @@ struct RangeRow {
 };
 
 constexpr int RangeCount = 20;
+constexpr int LastRangeIndex = RangeCount - 1;
 constexpr int DefaultRangeIndex = 5;
 
-const RangeRow& rangeRow(int index); // index 0..19
+const RangeRow& rangeRow(int index); // index 0..LastRangeIndex
 bool isValidRangeIndex(int index);
 
 // 5 for 0 decimals, 0.5 for 1, 0.05 for anything else.

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "common/NumberFormat.h"
+#include "config/RangeTable.h"
 
 #include <QString>
 #include <cmath>
@@ -20,7 +21,7 @@ constexpr int GroupFreq1 = 4;
 constexpr int GroupFreq2 = 5;
 
 const std::array<SettingInfo, SettingCount> table{{
-    {S::CB_Messbereich, "CB_Messbereich", K::List, -1, 19, 5, -1},
+    {S::CB_Messbereich, "CB_Messbereich", K::List, -1, LastRangeIndex, DefaultRangeIndex, -1},
     {S::RB_ZK_1, "RB_ZK_1", K::Radio, 0, 1, true, GroupCell},
     {S::RB_ZK_01, "RB_ZK_01", K::Radio, 0, 1, false, GroupCell},
     {S::RB_ZK_001, "RB_ZK_001", K::Radio, 0, 1, false, GroupCell},

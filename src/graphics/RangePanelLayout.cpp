@@ -1,6 +1,7 @@
 #include "RangePanelLayout.h"
 
 #include "common/NumberFormat.h"
+#include "common/TemperatureScale.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +9,6 @@
 namespace graphics {
 
 namespace {
-
-constexpr double TemperatureFullScale = 100.0;
 
 const QColor Black(Qt::black);
 const QColor White(Qt::white);
@@ -32,7 +31,7 @@ bool onPanel(const OutputSettings& output, Panel panel)
 
 double pixelsPerUnit(Panel panel, const PanelGeometry& g, const RangeScene& scene)
 {
-    return g.pixelsPer(panel == Panel::Conductivity ? scene.range.fullScale : TemperatureFullScale);
+    return g.pixelsPer(panel == Panel::Conductivity ? scene.range.fullScale : temperature::FullScaleCelsius);
 }
 
 // The two triangles of a needle standing at x, 6 pixels wide at the axis.
@@ -62,7 +61,8 @@ std::array<TextItem, 2> scaleTexts(Panel panel, const PanelGeometry& g, const Ra
     }
     // The top of the temperature scale stands one pixel higher.
     return {text(QStringLiteral("0 °C"), m - 5, g.y0 - 20, Black, scene.background, fm, g.width),
-            text(QStringLiteral("100 °C"), end - 20, g.y0 - 21, Black, scene.background, fm, g.width)};
+            text(numfmt::formatInteger(temperature::FullScaleCelsius) + QStringLiteral(" °C"), end - 20,
+                 g.y0 - 21, Black, scene.background, fm, g.width)};
 }
 
 // An output's label that would cover a scale text moves sideways just clear of
@@ -184,7 +184,7 @@ DrawList liveNeedleItems(Panel panel, const PanelGeometry& g, const LiveMarks& m
         items.push_back(text(value, x, 25, Black, White, fm, g.width));
         items.push_back(text(temperature, 10, 5, Black, White, fm, g.width));
     } else {
-        const int t = scaleOffset(live.temperature, g.pixelsPer(TemperatureFullScale));
+        const int t = scaleOffset(live.temperature, g.pixelsPer(temperature::FullScaleCelsius));
         addNeedle(items, g, g.m + t, QColor::fromRgb(LabelRgb));
         const int x = g.m + t - scaledMargin(0.5, fm.horizontalAdvance(temperature));
         items.push_back(text(temperature, x, 25, Black, White, fm, g.width));

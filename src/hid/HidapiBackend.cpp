@@ -16,9 +16,9 @@ namespace hid {
 namespace {
 
 #if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 15, 0)
-constexpr bool kOverlapAllowed = true;
+constexpr bool OverlapAllowed = true;
 #else
-constexpr bool kOverlapAllowed = false;
+constexpr bool OverlapAllowed = false;
 #endif
 
 hid_device* native(HidDevice* device)
@@ -64,11 +64,11 @@ QString lastGlobalError()
 
 } // namespace
 
-HidapiBackend::HidapiBackend() : m_gate(kOverlapAllowed) {}
+HidapiBackend::HidapiBackend() : m_gate(OverlapAllowed) {}
 
 bool HidapiBackend::overlapAllowed()
 {
-    return kOverlapAllowed;
+    return OverlapAllowed;
 }
 
 int HidapiBackend::init()
@@ -122,11 +122,11 @@ void HidapiBackend::setOpenFailureReason(const QString& reason)
 
 int HidapiBackend::readTimeout(HidDevice* device, unsigned char* data, std::size_t length, int milliseconds)
 {
-    if (kOverlapAllowed) {
+    if (OverlapAllowed) {
         ReadSection section(m_gate);
         return hid_read_timeout(native(device), data, length, milliseconds);
     }
-    return readInSlices(milliseconds, kReadSliceMs, [&](int slice) {
+    return readInSlices(milliseconds, ReadSliceMs, [&](int slice) {
         ReadSection section(m_gate);
         return hid_read_timeout(native(device), data, length, slice);
     });

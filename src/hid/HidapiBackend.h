@@ -32,7 +32,7 @@ public:
 
     // How long one read slice lasts when reads and writes must take turns: the
     // longest a write waits for the reader.
-    static constexpr int kReadSliceMs = 5;
+    static constexpr int ReadSliceMs = 5;
 
 private:
     QString explainOpenFailure(std::uint16_t vendorId, std::uint16_t productId, const QString& libraryError);

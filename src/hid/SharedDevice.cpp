@@ -36,14 +36,14 @@ QString SharedDevice::productString()
 
 QString queryDeviceString(HidBackend& backend, HidDevice* device, DeviceString which)
 {
-    constexpr std::size_t kBufferLength = 256;
-    wchar_t buffer[kBufferLength] = {};
+    constexpr std::size_t BufferLength = 256;
+    wchar_t buffer[BufferLength] = {};
     // The result code says nothing the buffer does not: a failed query leaves it
     // empty or partly filled, and that is what the user gets to see.
     if (which == DeviceString::Manufacturer)
-        backend.manufacturerString(device, buffer, kBufferLength - 1);
+        backend.manufacturerString(device, buffer, BufferLength - 1);
     else
-        backend.productString(device, buffer, kBufferLength - 1);
+        backend.productString(device, buffer, BufferLength - 1);
     return QString::fromWCharArray(buffer, static_cast<qsizetype>(std::wcslen(buffer)));
 }
 

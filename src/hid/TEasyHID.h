@@ -21,7 +21,7 @@ class TEasyHID : public QObject {
     Q_OBJECT
 public:
     // Bytes of one report, without the report number.
-    static constexpr qint64 OutputReportByteLength = usb::kReportLength;
+    static constexpr qint64 OutputReportByteLength = usb::ReportLength;
 
     // backend is not owned and must outlive the component. Create and use the
     // component in the thread that runs the event loop: the signals arrive there.

@@ -202,11 +202,11 @@ void TUsbHidBackgroundThread::readReport(qint32& ReadCount)
         // Each hand-over is a blocking round trip to the main thread: the text
         // goes only when someone listens to it.
         if (m_textWanted) {
-            ReportText = QString::fromLatin1(reinterpret_cast<const char*>(ReadBuffer), kReportLength);
+            ReportText = QString::fromLatin1(reinterpret_cast<const char*>(ReadBuffer), ReportLength);
             handOverText();
         }
     } else if (LastReadResult != 0) {
-        const qint64 count = std::clamp<qint64>(LastReadResult, 0, kReportLength);
+        const qint64 count = std::clamp<qint64>(LastReadResult, 0, ReportLength);
         StatusText = QStringLiteral("%1, %2 : Read not ok")
                          .arg(numfmt::formatInteger(ReadCount), numfmt::formatInteger(LastReadResult)) +
                      hexdump::spacedHex(QByteArray(reinterpret_cast<const char*>(ReadBuffer),

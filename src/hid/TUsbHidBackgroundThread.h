@@ -40,7 +40,7 @@ public:
         std::function<void()> choiceDropped;
     };
 
-    static constexpr int kReportLength = usb::kReportLength;
+    static constexpr int ReportLength = usb::ReportLength;
 
     // The reader's delays: before it first reports, before each attempt to open
     // the device, and how long one read waits for a report. Tests shorten them.
@@ -93,7 +93,7 @@ private:
     Targets m_targets;
     Timing m_timing;
 
-    unsigned char ReadBuffer[kReportLength] = {};
+    unsigned char ReadBuffer[ReportLength] = {};
     qint64 LastReadResult = 0;
     quint16 m_vendorId = 0;
     quint16 m_productId = 0;

@@ -11,6 +11,8 @@ struct TUSBSettings {
     quint16 PID = 0x003F;
 };
 
+namespace hid {
+
 // A USB identifier as given on a command line: hexadecimal, with or without "0x".
 inline std::optional<quint16> parseUsbId(const QString& text)
 {
@@ -27,3 +29,5 @@ inline QString usbIdText(quint16 id)
 {
     return QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
 }
+
+} // namespace hid

@@ -46,7 +46,7 @@ Key keyOf(const ConfigSnapshot& side, Field field, int output)
     case Field::Kind:
         return {f.generalFlags & gflag::Resistance};
     case Field::GeneralBits:
-        return {f.generalFlags & ~kKnownGeneralBits & 0xFF};
+        return {f.generalFlags & ~KnownGeneralBits & 0xFF};
     case Field::Source:
         return {out.flags & oflag::SourceTemperature};
     case Field::Function:
@@ -67,7 +67,7 @@ Key keyOf(const ConfigSnapshot& side, Field field, int output)
     case Field::Frequency:
         return {out.flags & oflag::Pulse1kHz};
     case Field::OutputBits:
-        return {out.flags & ~kKnownOutputBits & 0xFF};
+        return {out.flags & ~KnownOutputBits & 0xFF};
     }
     return {0};
 }

@@ -40,10 +40,10 @@ inline constexpr std::array outputFields{Field::Source, Field::Function,  Field:
                                          Field::Upper,  Field::DelayOn,   Field::DelayOff,
                                          Field::Invert, Field::Frequency, Field::OutputBits};
 
-inline constexpr quint8 kKnownGeneralBits = gflag::Resistance | gflag::CellConstant01 |
-                                            gflag::CellConstant001 | gflag::LinearCompensation |
-                                            gflag::Reference25;
-inline constexpr quint8 kKnownOutputBits =
+inline constexpr quint8 KnownGeneralBits = gflag::Resistance | gflag::CellConstant01 |
+                                           gflag::CellConstant001 | gflag::LinearCompensation |
+                                           gflag::Reference25;
+inline constexpr quint8 KnownOutputBits =
     oflag::SourceTemperature | oflag::Pulses | oflag::Function2 | oflag::Inverted | oflag::Pulse1kHz;
 
 // What the transmitter keeps for one setting. A delay text that is no byte has no

@@ -5,34 +5,36 @@ namespace protocol {
 namespace {
 
 // Offsets inside the 30 data bytes.
-constexpr int kFlags = 0;
-constexpr int kRange = 1;
-constexpr int kTkLin = 2;
-constexpr int kZkTrim = 3;
-constexpr int kFullScale = 4;
-constexpr int kOutput[2] = {8, 19};
-constexpr int kOutFlags = 0;
-constexpr int kOutLower = 1;
-constexpr int kOutUpper = 5;
-constexpr int kOutDelayOn = 9;
-constexpr int kOutDelayOff = 10;
+namespace field {
+constexpr int Flags = 0;
+constexpr int Range = 1;
+constexpr int TkLin = 2;
+constexpr int ZkTrim = 3;
+constexpr int FullScale = 4;
+constexpr int Output[2] = {8, 19};
+constexpr int OutFlags = 0;
+constexpr int OutLower = 1;
+constexpr int OutUpper = 5;
+constexpr int OutDelayOn = 9;
+constexpr int OutDelayOff = 10;
+} // namespace field
 
 ConfigFields readConfigData(const TUsbReport& report, int offset)
 {
     ConfigFields fields;
-    fields.generalFlags = report[offset + kFlags];
-    fields.rangeIndex = report[offset + kRange];
-    fields.tkLin10 = report[offset + kTkLin];
-    fields.zkTrim10 = report[offset + kZkTrim];
-    fields.fullScaleDevice = report.u32(offset + kFullScale);
+    fields.generalFlags = report[offset + field::Flags];
+    fields.rangeIndex = report[offset + field::Range];
+    fields.tkLin10 = report[offset + field::TkLin];
+    fields.zkTrim10 = report[offset + field::ZkTrim];
+    fields.fullScaleDevice = report.u32(offset + field::FullScale);
     for (int i = 0; i < 2; ++i) {
-        const int at = offset + kOutput[i];
+        const int at = offset + field::Output[i];
         ConfigFields::Output& out = fields.out[i];
-        out.flags = report[at + kOutFlags];
-        out.lower = report.s32(at + kOutLower);
-        out.upper = report.s32(at + kOutUpper);
-        out.delayOn = report[at + kOutDelayOn];
-        out.delayOff = report[at + kOutDelayOff];
+        out.flags = report[at + field::OutFlags];
+        out.lower = report.s32(at + field::OutLower);
+        out.upper = report.s32(at + field::OutUpper);
+        out.delayOn = report[at + field::OutDelayOn];
+        out.delayOff = report[at + field::OutDelayOff];
     }
     return fields;
 }
@@ -55,30 +57,30 @@ std::optional<config::SettingId> cellButtonOf(quint8 generalFlags)
 
 void putConfigData(TUsbReport& report, int offset, const ConfigFields& fields)
 {
-    report[offset + kFlags] = fields.generalFlags;
-    report[offset + kRange] = fields.rangeIndex;
-    report[offset + kTkLin] = fields.tkLin10;
-    report[offset + kZkTrim] = fields.zkTrim10;
-    report.putU32(offset + kFullScale, fields.fullScaleDevice);
+    report[offset + field::Flags] = fields.generalFlags;
+    report[offset + field::Range] = fields.rangeIndex;
+    report[offset + field::TkLin] = fields.tkLin10;
+    report[offset + field::ZkTrim] = fields.zkTrim10;
+    report.putU32(offset + field::FullScale, fields.fullScaleDevice);
     for (int i = 0; i < 2; ++i) {
-        const int at = offset + kOutput[i];
+        const int at = offset + field::Output[i];
         const ConfigFields::Output& out = fields.out[i];
-        report[at + kOutFlags] = out.flags;
-        report.putU32(at + kOutLower, static_cast<quint32>(out.lower));
-        report.putU32(at + kOutUpper, static_cast<quint32>(out.upper));
-        report[at + kOutDelayOn] = out.delayOn;
-        report[at + kOutDelayOff] = out.delayOff;
+        report[at + field::OutFlags] = out.flags;
+        report.putU32(at + field::OutLower, static_cast<quint32>(out.lower));
+        report.putU32(at + field::OutUpper, static_cast<quint32>(out.upper));
+        report[at + field::OutDelayOn] = out.delayOn;
+        report[at + field::OutDelayOff] = out.delayOff;
     }
 }
 
 ConfigFields decodeConfigReply(const TUsbReport& reply)
 {
-    return readConfigData(reply, kReplyDataOffset);
+    return readConfigData(reply, ReplyDataOffset);
 }
 
 ConfigFields decodeConfigWrite(const TUsbReport& request)
 {
-    return readConfigData(request, kWriteDataOffset);
+    return readConfigData(request, WriteDataOffset);
 }
 
 } // namespace protocol

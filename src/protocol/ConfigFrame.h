@@ -11,9 +11,9 @@
 
 namespace protocol {
 
-inline constexpr int kConfigDataSize = 30;
-inline constexpr int kWriteDataOffset = 5;
-inline constexpr int kReplyDataOffset = 6;
+inline constexpr int ConfigDataSize = 30;
+inline constexpr int WriteDataOffset = 5;
+inline constexpr int ReplyDataOffset = 6;
 
 // Every field holds exactly what travels on the wire; interpreting it (signs of the
 // trim, units of the switch points) is the settings side's business.

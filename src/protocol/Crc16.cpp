@@ -18,8 +18,8 @@ constexpr std::array<quint16, 256> makeTable()
     return table;
 }
 
-constexpr std::array<quint16, 256> kTable = makeTable();
-static_assert(kTable[1] == 0xC0C1 && kTable[7] == 0xC241, "not the MODBUS table");
+constexpr std::array<quint16, 256> CrcTable = makeTable();
+static_assert(CrcTable[1] == 0xC0C1 && CrcTable[7] == 0xC241, "not the MODBUS table");
 
 } // namespace
 
@@ -27,7 +27,7 @@ quint16 Crc16(const quint8* data, qsizetype length)
 {
     quint16 crc = 0xFFFF;
     for (qsizetype i = 0; i < length; ++i)
-        crc = static_cast<quint16>((crc >> 8) ^ kTable[(crc ^ data[i]) & 0xFFu]);
+        crc = static_cast<quint16>((crc >> 8) ^ CrcTable[(crc ^ data[i]) & 0xFFu]);
     return crc;
 }
 

@@ -10,58 +10,60 @@ namespace protocol {
 namespace {
 
 // Where each field of the measurement reply lies; multi-byte fields low byte first.
-constexpr int kConfigCrc = 6;
-constexpr int kBuf8 = 8;
-constexpr int kBuf9 = 9;
-constexpr int kOhm = 10;
-constexpr int kTemp = 14;
-constexpr int kLfUncompensated = 16;
-constexpr int kLfCompensated = 20;
-constexpr int kShunt = 25;
-constexpr int kFreq10T2 = 26;
-constexpr int kFreq10T3 = 28;
-static_assert(kMeasurementCrcLow == kFreq10T3 + 2);
+namespace field {
+constexpr int ConfigCrc = 6;
+constexpr int Buf8 = 8;
+constexpr int Buf9 = 9;
+constexpr int Ohm = 10;
+constexpr int Temp = 14;
+constexpr int LfUncompensated = 16;
+constexpr int LfCompensated = 20;
+constexpr int Shunt = 25;
+constexpr int Freq10T2 = 26;
+constexpr int Freq10T3 = 28;
+} // namespace field
+static_assert(MeasurementCrcLow == field::Freq10T3 + 2);
 
 } // namespace
 
 Measurement decodeMeasurement(const TUsbReport& reply)
 {
     Measurement m;
-    m.configCrc = reply.u16(kConfigCrc);
-    m.buf8 = reply[kBuf8];
-    m.buf9 = reply[kBuf9];
-    m.ohmRaw = reply.u32(kOhm);
-    m.tempRaw = reply.u16(kTemp);
-    m.lfUncompensatedNs = reply.u32(kLfUncompensated);
-    m.lfCompensatedNs = reply.u32(kLfCompensated);
-    m.shunt = reply[kShunt];
-    m.freq10T2 = reply.u16(kFreq10T2);
-    m.freq10T3 = reply.u16(kFreq10T3);
-    m.valueCrc = reply.u16(kMeasurementCrcLow);
+    m.configCrc = reply.u16(field::ConfigCrc);
+    m.buf8 = reply[field::Buf8];
+    m.buf9 = reply[field::Buf9];
+    m.ohmRaw = reply.u32(field::Ohm);
+    m.tempRaw = reply.u16(field::Temp);
+    m.lfUncompensatedNs = reply.u32(field::LfUncompensated);
+    m.lfCompensatedNs = reply.u32(field::LfCompensated);
+    m.shunt = reply[field::Shunt];
+    m.freq10T2 = reply.u16(field::Freq10T2);
+    m.freq10T3 = reply.u16(field::Freq10T3);
+    m.valueCrc = reply.u16(MeasurementCrcLow);
     return m;
 }
 
 TUsbReport encodeMeasurement(const Measurement& m)
 {
-    TUsbReport reply = replyHeader(kMeasurementReplyLength, letter::Measurement);
-    reply.putU16(kConfigCrc, m.configCrc);
-    reply[kBuf8] = m.buf8;
-    reply[kBuf9] = m.buf9;
-    reply.putU32(kOhm, m.ohmRaw);
-    reply.putU16(kTemp, m.tempRaw);
-    reply.putU32(kLfUncompensated, m.lfUncompensatedNs);
-    reply.putU32(kLfCompensated, m.lfCompensatedNs);
-    reply[kShunt] = m.shunt;
-    reply.putU16(kFreq10T2, m.freq10T2);
-    reply.putU16(kFreq10T3, m.freq10T3);
-    reply.putU16(kMeasurementCrcLow, m.valueCrc);
+    TUsbReport reply = replyHeader(MeasurementReplyLength, letter::Measurement);
+    reply.putU16(field::ConfigCrc, m.configCrc);
+    reply[field::Buf8] = m.buf8;
+    reply[field::Buf9] = m.buf9;
+    reply.putU32(field::Ohm, m.ohmRaw);
+    reply.putU16(field::Temp, m.tempRaw);
+    reply.putU32(field::LfUncompensated, m.lfUncompensatedNs);
+    reply.putU32(field::LfCompensated, m.lfCompensatedNs);
+    reply[field::Shunt] = m.shunt;
+    reply.putU16(field::Freq10T2, m.freq10T2);
+    reply.putU16(field::Freq10T3, m.freq10T3);
+    reply.putU16(MeasurementCrcLow, m.valueCrc);
     return reply;
 }
 
 bool configCrcMatches(const Measurement& measurement, const QByteArray& configWriteBuffer)
 {
     const TUsbReport frame = TUsbReport::fromSendBuffer(configWriteBuffer);
-    return measurement.configCrc == frame.u16(kWriteCrcLow);
+    return measurement.configCrc == frame.u16(WriteCrcLow);
 }
 
 QString ohmText(quint32 raw)

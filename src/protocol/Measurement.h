@@ -34,8 +34,8 @@ Measurement decodeMeasurement(const TUsbReport& reply);
 TUsbReport encodeMeasurement(const Measurement& measurement);
 
 // Bytes 4..29, which the transmitter protects with the value CRC in bytes 30, 31.
-inline constexpr int kMeasurementCrcFirst = 4;
-inline constexpr int kMeasurementCrcLow = 30;
+inline constexpr int MeasurementCrcFirst = 4;
+inline constexpr int MeasurementCrcLow = 30;
 
 // Whether the transmitter runs the configuration of this write request (the send
 // buffer of buildConfigWriteRequest, report number first).

@@ -9,12 +9,12 @@ namespace protocol {
 
 namespace {
 
-constexpr int kCrcFirst = kConfigReplyCrcFirst;
-constexpr int kCrcLow = kConfigReplyCrcLow;
-constexpr int kCrcHigh = kConfigReplyCrcHigh;
+constexpr int CrcFirst = ConfigReplyCrcFirst;
+constexpr int CrcLow = ConfigReplyCrcLow;
+constexpr int CrcHigh = ConfigReplyCrcHigh;
 // The dump after a CRC failure shows more than the covered bytes, so that a
 // shifted frame can be recognised in the log.
-constexpr int kCrcDumpLast = 58;
+constexpr int CrcDumpLast = 58;
 
 ReplyCheck fail(ReplyCheck check, ReplyFailure failure, const QString& logLine, const QString& text)
 {
@@ -25,21 +25,60 @@ ReplyCheck fail(ReplyCheck check, ReplyFailure failure, const QString& logLine, 
     return check;
 }
 
+// How much a header check reports: a configuration reply logs every passed
+// step and gives the dialog a text; a measurement reply only logs a failure.
+enum class HeaderReport { Dialog, LogFailureOnly };
+
+// Length byte, device type and protocol version, in that order. On a failure
+// `check` holds it and false is returned.
+bool checkHeader(ReplyCheck& check, const TUsbReport& reply, int expectedLength, HeaderReport report)
+{
+    const bool dialog = report == HeaderReport::Dialog;
+    const int length = reply[pos::Length];
+    if (length != expectedLength) {
+        check = fail(
+            check, ReplyFailure::Length,
+            QStringLiteral("Länge NOK: Erwartet %1, empfangen: ").arg(numfmt::formatInteger(expectedLength)) +
+                numfmt::formatInteger(length),
+            dialog ? rs::rslangenotok() + numfmt::formatInteger(length) : QString());
+        return false;
+    }
+    if (dialog)
+        check.logLines << QStringLiteral("Länge OK");
+
+    if (reply[pos::DeviceType] != DeviceTypeCode) {
+        check = fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"),
+                     dialog ? rs::rsfalschemesszelle() : QString());
+        return false;
+    }
+    if (dialog)
+        check.logLines << QStringLiteral("Gerätetyp OK");
+
+    if (reply[pos::Version] != ProtocolVersion) {
+        check = fail(check, ReplyFailure::Version, QStringLiteral("Version NOK"),
+                     dialog ? rs::rsversionskonflikt() : QString());
+        return false;
+    }
+    if (dialog)
+        check.logLines << QStringLiteral("Version OK");
+    return true;
+}
+
 } // namespace
 
 quint16 configReplyCrc(const TUsbReport& reply)
 {
-    return Crc16(reply.data() + kCrcFirst, kCrcLow - kCrcFirst);
+    return Crc16(reply.data() + CrcFirst, CrcLow - CrcFirst);
 }
 
 void sealConfigReply(TUsbReport& reply)
 {
-    reply.putU16(kCrcLow, configReplyCrc(reply));
+    reply.putU16(CrcLow, configReplyCrc(reply));
 }
 
 ReplyKind classifyReply(const TUsbReport& report)
 {
-    if (report[pos::Start] != kReplyStart)
+    if (report[pos::Start] != ReplyStart)
         return ReplyKind::NotAReply;
     switch (report[pos::Letter]) {
     case letter::ConfigRead:
@@ -62,33 +101,18 @@ ReplyCheck checkConfigReply(const TUsbReport& reply)
     check.logLines << (reply[pos::Letter] == letter::ConfigRead ? QStringLiteral("Config lesen empfangen")
                                                                 : QStringLiteral("Config Senden empfangen"));
 
-    const int length = reply[pos::Length];
-    if (length != kConfigReplyLength)
-        return fail(check, ReplyFailure::Length,
-                    QStringLiteral("Länge NOK: Erwartet %1, empfangen: ")
-                            .arg(numfmt::formatInteger(kConfigReplyLength)) +
-                        numfmt::formatInteger(length),
-                    rs::rslangenotok() + numfmt::formatInteger(length));
-    check.logLines << QStringLiteral("Länge OK");
+    if (!checkHeader(check, reply, ConfigReplyLength, HeaderReport::Dialog))
+        return check;
 
-    if (reply[pos::DeviceType] != kDeviceType)
-        return fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"),
-                    rs::rsfalschemesszelle());
-    check.logLines << QStringLiteral("Gerätetyp OK");
-
-    if (reply[pos::Version] != kProtocolVersion)
-        return fail(check, ReplyFailure::Version, QStringLiteral("Version NOK"), rs::rsversionskonflikt());
-    check.logLines << QStringLiteral("Version OK");
-
-    if (Crc16(reply.data() + kCrcFirst, kCrcHigh - kCrcFirst + 1) != 0) {
+    if (Crc16(reply.data() + CrcFirst, CrcHigh - CrcFirst + 1) != 0) {
         const quint16 expected = configReplyCrc(reply);
-        const quint16 received = static_cast<quint16>(reply[kCrcHigh] * 256 + reply[kCrcLow]);
+        const quint16 received = static_cast<quint16>(reply[CrcHigh] * 256 + reply[CrcLow]);
         check.ok = false;
         check.failure = ReplyFailure::Crc;
         check.logLines << QStringLiteral("!!! CRC Fehler !!!")
                        << QStringLiteral("CRC Soll: ") + hexdump::hex4(expected)
                        << QStringLiteral("CRC Empfangen: ") + hexdump::hex4(received)
-                       << hexdump::hexStringLine(reply.slice(kCrcFirst, kCrcDumpLast));
+                       << hexdump::hexStringLine(reply.slice(CrcFirst, CrcDumpLast));
         check.failureText = rs::rscrc1() + QLatin1Char('\r') + rs::rscrc2() + hexdump::hex4(expected) +
                             QLatin1Char('\r') + rs::rscrc3() + hexdump::hex4(received);
         return check;
@@ -104,7 +128,7 @@ ReplyCheck checkErrorReply(const TUsbReport& reply)
     if (reply[pos::Letter] == letter::Error)
         return fail({}, ReplyFailure::CommunicationError, rs::rskommunikationsfehler(),
                     rs::rskommunikationsfehler() + again);
-    if (reply[4] == 'R' && reply[5] == 'C')
+    if (reply[ErrorDetail] == ReceiverCrcDetail[0] && reply[ErrorDetail + 1] == ReceiverCrcDetail[1])
         return fail({}, ReplyFailure::ReceiverCrcError,
                     QStringLiteral("Übertragungsproblem / CRC Fehler auf der Empfängerseite"),
                     rs::rscrc() + again);
@@ -116,17 +140,8 @@ ReplyCheck checkMeasurementHeader(const TUsbReport& reply)
 {
     ReplyCheck check;
     check.logLines << QStringLiteral("Messdaten empfangen");
-    const int length = reply[pos::Length];
-    if (length != kMeasurementReplyLength)
-        return fail(check, ReplyFailure::Length,
-                    QStringLiteral("Länge NOK: Erwartet %1, empfangen: ")
-                            .arg(numfmt::formatInteger(kMeasurementReplyLength)) +
-                        numfmt::formatInteger(length),
-                    {});
-    if (reply[pos::DeviceType] != kDeviceType)
-        return fail(check, ReplyFailure::DeviceType, QStringLiteral("Gerätetyp NOK"), {});
-    if (reply[pos::Version] != kProtocolVersion)
-        return fail(check, ReplyFailure::Version, QStringLiteral("Version NOK"), {});
+    if (!checkHeader(check, reply, MeasurementReplyLength, HeaderReport::LogFailureOnly))
+        return check;
     check.ok = true;
     return check;
 }

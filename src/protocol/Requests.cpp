@@ -18,12 +18,12 @@ struct RequestPrefix {
 // The read request's length byte says 1 although two letters follow; the
 // transmitter expects it so.
 constexpr std::array<RequestPrefix, 6> prefixes{{
-    {RequestKind::Measurement, {kRequestStart, 0x01, 'M'}, 3},
-    {RequestKind::Version, {kRequestStart, 0x01, 'v'}, 3},
-    {RequestKind::ConfigRead, {kRequestStart, 0x01, 'R', 'R'}, 4},
-    {RequestKind::ConfigWrite, {kRequestStart, 0x24, 'W', kDeviceType, kProtocolVersion}, 5},
-    {RequestKind::FrequencyTest, {kRequestStart, 0x08, 'V', 'E', 'K', 'T', 'f'}, 7},
-    {RequestKind::MeasuredValue, {kRequestStart, 0x07, 'V', 'E', 'K', 'M'}, 6},
+    {RequestKind::Measurement, {RequestStart, 0x01, 'M'}, 3},
+    {RequestKind::Version, {RequestStart, 0x01, 'v'}, 3},
+    {RequestKind::ConfigRead, {RequestStart, 0x01, 'R', 'R'}, 4},
+    {RequestKind::ConfigWrite, {RequestStart, 0x24, 'W', DeviceTypeCode, ProtocolVersion}, 5},
+    {RequestKind::FrequencyTest, {RequestStart, 0x08, 'V', 'E', 'K', 'T', 'f'}, 7},
+    {RequestKind::MeasuredValue, {RequestStart, 0x07, 'V', 'E', 'K', 'M'}, 6},
 }};
 
 const RequestPrefix& prefixOf(RequestKind kind)
@@ -55,7 +55,7 @@ QByteArray request(RequestKind kind)
 
 quint16 writeCrc(const TUsbReport& report)
 {
-    return Crc16(report.data() + kWriteCrcFirst, kWriteCrcLow - kWriteCrcFirst);
+    return Crc16(report.data() + WriteCrcFirst, WriteCrcLow - WriteCrcFirst);
 }
 
 } // namespace
@@ -84,22 +84,22 @@ QByteArray frequencyTestRequest(int hertz)
 {
     TUsbReport report = requestReport(RequestKind::FrequencyTest);
     const auto tenths = static_cast<quint16>(static_cast<unsigned>(hertz) * 10u);
-    report[kFrequencyHigh] = static_cast<quint8>(tenths >> 8);
-    report[kFrequencyHigh + 1] = static_cast<quint8>(tenths & 0xFF);
+    report[FrequencyHigh] = static_cast<quint8>(tenths >> 8);
+    report[FrequencyHigh + 1] = static_cast<quint8>(tenths & 0xFF);
     return sendBuffer(report);
 }
 
 QByteArray buildConfigWriteRequest(const ConfigFields& fields)
 {
     TUsbReport report = requestReport(RequestKind::ConfigWrite);
-    putConfigData(report, kWriteDataOffset, fields);
-    report.putU16(kWriteCrcLow, writeCrc(report));
+    putConfigData(report, WriteDataOffset, fields);
+    report.putU16(WriteCrcLow, writeCrc(report));
     return sendBuffer(report);
 }
 
 quint16 configCrc(const ConfigFields& fields)
 {
-    return TUsbReport::fromSendBuffer(buildConfigWriteRequest(fields)).u16(kWriteCrcLow);
+    return TUsbReport::fromSendBuffer(buildConfigWriteRequest(fields)).u16(WriteCrcLow);
 }
 
 RequestKind classifyRequest(const TUsbReport& report)
@@ -116,7 +116,7 @@ RequestKind classifyRequest(const TUsbReport& report)
 
 bool writeRequestCrcOk(const TUsbReport& request)
 {
-    return Crc16(request.data() + kWriteCrcFirst, kWriteCrcHigh - kWriteCrcFirst + 1) == 0;
+    return Crc16(request.data() + WriteCrcFirst, WriteCrcHigh - WriteCrcFirst + 1) == 0;
 }
 
 } // namespace protocol

@@ -25,6 +25,10 @@ QByteArray versionRequest();
 QByteArray configReadRequest();
 QByteArray measuredValueRequest();
 
+// The frequencies the optocoupler test runs at, in hertz.
+inline constexpr int LowestTestHz = 3;
+inline constexpr int HighestTestHz = 1000;
+
 // Only the low 16 bits of hertz x 10 travel; the transmitter knows no other encoding.
 QByteArray frequencyTestRequest(int hertz);
 
@@ -46,11 +50,11 @@ bool writeRequestCrcOk(const TUsbReport& request);
 
 // The write request's CRC inside the report (not the send buffer), and the first
 // byte it covers.
-inline constexpr int kWriteCrcFirst = 3;
-inline constexpr int kWriteCrcLow = 35;
-inline constexpr int kWriteCrcHigh = 36;
+inline constexpr int WriteCrcFirst = 3;
+inline constexpr int WriteCrcLow = 35;
+inline constexpr int WriteCrcHigh = 36;
 
 // Where a frequency test request carries its frequency, high byte first.
-inline constexpr int kFrequencyHigh = 7;
+inline constexpr int FrequencyHigh = 7;
 
 } // namespace protocol

@@ -2,6 +2,7 @@
 
 #include "common/HexDump.h"
 #include "common/NumberFormat.h"
+#include "config/RangeTable.h"
 #include "config/Selections.h"
 #include "protocol/Requests.h"
 
@@ -151,7 +152,7 @@ ConfigFrameResult BuildConfigFrame(const config::Settings& settings, const confi
     result.sendBuffer = buildConfigWriteRequest(result.fields);
     if (log) {
         // What follows the start byte: report bytes 1..63 and one further 0.
-        QByteArray logged = result.sendBuffer.mid(2, kReportSize - 1);
+        QByteArray logged = result.sendBuffer.mid(2, ReportSize - 1);
         logged.append('\0');
         log(QStringLiteral("Sende Config:"));
         for (const QString& line : hexdump::dumpLines(logged))
@@ -164,7 +165,7 @@ ConfigFrameResult BuildConfigFrame(const config::Settings& settings, const confi
 QString unsupportedReadReply(const TUsbReport& reply)
 {
     const ConfigFields f = decodeConfigReply(reply);
-    if (f.rangeIndex > 19)
+    if (f.rangeIndex > config::LastRangeIndex)
         return QCoreApplication::translate(
                    "SettingsFrame", "Die KSD meldet den Messbereich %1, den dieses Programm nicht kennt. "
                                     "Die Konfiguration wurde nicht übernommen.")

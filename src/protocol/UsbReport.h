@@ -12,18 +12,18 @@
 
 namespace protocol {
 
-inline constexpr int kReportSize = usb::kReportLength;
+inline constexpr int ReportSize = usb::ReportLength;
 // What goes to the HID write: report number 0, then all 64 report bytes.
-inline constexpr int kSendBufferSize = kReportSize + 1;
+inline constexpr int SendBufferSize = ReportSize + 1;
 
-inline constexpr quint8 kRequestStart = 'B';
-inline constexpr quint8 kReplyStart = 'C';
-inline constexpr quint8 kDeviceType = 3;
-inline constexpr quint8 kProtocolVersion = 1;
+inline constexpr quint8 RequestStart = 'B';
+inline constexpr quint8 ReplyStart = 'C';
+inline constexpr quint8 DeviceTypeCode = 3;
+inline constexpr quint8 ProtocolVersion = 1;
 
 // The length bytes of the replies the program checks.
-inline constexpr int kConfigReplyLength = 37;
-inline constexpr int kMeasurementReplyLength = 29;
+inline constexpr int ConfigReplyLength = 37;
+inline constexpr int MeasurementReplyLength = 29;
 
 // Reply letters in byte 3.
 namespace letter {
@@ -43,13 +43,22 @@ inline constexpr int Letter = 3;
 inline constexpr int Version = 4;
 } // namespace pos
 
+// A "C" error reply names the receiver's complaint in the two bytes from
+// ErrorDetail on; "R" "C" is a frame that arrived with a wrong CRC.
+inline constexpr int ErrorDetail = 4;
+inline constexpr std::array<quint8, 2> ReceiverCrcDetail{'R', 'C'};
+
+// The answers to the service requests carry their text (or the request's
+// command letter) from this byte on.
+inline constexpr int ServiceReplyText = 5;
+
 // "S" and "s" replies carry a CRC-16 over bytes 4..35, low byte at 36, high at 37.
-inline constexpr int kConfigReplyCrcFirst = 4;
-inline constexpr int kConfigReplyCrcLow = 36;
-inline constexpr int kConfigReplyCrcHigh = 37;
+inline constexpr int ConfigReplyCrcFirst = 4;
+inline constexpr int ConfigReplyCrcLow = 36;
+inline constexpr int ConfigReplyCrcHigh = 37;
 
 struct TUsbReport {
-    std::array<quint8, kReportSize> bytes{};
+    std::array<quint8, ReportSize> bytes{};
 
     quint8 operator[](int index) const { return bytes[static_cast<std::size_t>(index)]; }
     quint8& operator[](int index) { return bytes[static_cast<std::size_t>(index)]; }
@@ -63,7 +72,7 @@ struct TUsbReport {
     {
         TUsbReport report;
         const auto* in = static_cast<const quint8*>(source);
-        std::copy_n(in, std::min<std::size_t>(length, kReportSize), report.bytes.begin());
+        std::copy_n(in, std::min<std::size_t>(length, ReportSize), report.bytes.begin());
         return report;
     }
     static TUsbReport fromByteArray(const QByteArray& source)
@@ -78,7 +87,7 @@ struct TUsbReport {
 
     QByteArray toByteArray() const
     {
-        return QByteArray(reinterpret_cast<const char*>(bytes.data()), kReportSize);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), ReportSize);
     }
     // Bytes first..last inclusive, as the log and the CRC want them.
     QByteArray slice(int first, int last) const
@@ -111,11 +120,11 @@ struct TUsbReport {
 inline TUsbReport replyHeader(quint8 length, quint8 replyLetter)
 {
     TUsbReport reply;
-    reply[pos::Start] = kReplyStart;
+    reply[pos::Start] = ReplyStart;
     reply[pos::Length] = length;
-    reply[pos::DeviceType] = kDeviceType;
+    reply[pos::DeviceType] = DeviceTypeCode;
     reply[pos::Letter] = replyLetter;
-    reply[pos::Version] = kProtocolVersion;
+    reply[pos::Version] = ProtocolVersion;
     return reply;
 }
 

@@ -14,7 +14,7 @@ namespace sim {
 namespace {
 
 // Without a delay of its own, a late reply comes after the program's time-out.
-constexpr int kDefaultDelayMs = 5000;
+constexpr int DefaultDelayMs = 5000;
 
 const std::array<std::pair<const char*, Fault>, 13>& namedFaults()
 {
@@ -36,7 +36,7 @@ const std::array<std::pair<const char*, Fault>, 13>& namedFaults()
     return faults;
 }
 
-const QString kUnplugged = QStringLiteral("unplugged");
+const QString Unplugged = QStringLiteral("unplugged");
 
 std::optional<FaultChoice> faultWithoutTransmitter(const QString& text);
 
@@ -45,6 +45,7 @@ std::optional<FaultChoice> faultWithoutTransmitter(const QString& text);
 std::optional<int> takeSimulateCount(QStringList& arguments)
 {
     int count = 1;
+    bool valid = true;
     const QString prefix = QStringLiteral("--simulate=");
     for (QString& argument : arguments) {
         if (argument == QLatin1String("--"))
@@ -53,10 +54,11 @@ std::optional<int> takeSimulateCount(QStringList& arguments)
             continue;
         bool ok = false;
         count = argument.mid(prefix.size()).toInt(&ok);
-        if (!ok || count < 1 || count > kMaxSimulated)
-            return std::nullopt;
+        valid = valid && ok && count >= 1 && count <= MaxSimulated;
         argument = QStringLiteral("--simulate");
     }
+    if (!valid)
+        return std::nullopt;
     return count;
 }
 
@@ -78,7 +80,7 @@ QStringList faultNames()
     QStringList names;
     for (const auto& [name, fault] : namedFaults())
         names << QString::fromLatin1(name);
-    names << kUnplugged;
+    names << Unplugged;
     return names;
 }
 
@@ -90,7 +92,7 @@ std::optional<FaultChoice> faultFromName(const QString& given)
     if (at >= 0) {
         bool ok = false;
         transmitter = text.mid(at + 1).toInt(&ok);
-        if (!ok || transmitter < 1 || transmitter > kMaxSimulated)
+        if (!ok || transmitter < 1 || transmitter > MaxSimulated)
             return std::nullopt;
         text.truncate(at);
     }
@@ -107,7 +109,7 @@ std::optional<FaultChoice> faultWithoutTransmitter(const QString& text)
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     const QString name = text.left(colon);
     FaultChoice choice;
-    if (name == kUnplugged && colon < 0) {
+    if (name == Unplugged && colon < 0) {
         choice.unplugged = true;
         return choice;
     }
@@ -117,7 +119,7 @@ std::optional<FaultChoice> faultWithoutTransmitter(const QString& text)
     if (choice.fault == Fault::None && name != QLatin1String("none"))
         return std::nullopt;
     if (colon < 0) {
-        choice.delayMs = choice.fault == Fault::Delayed ? kDefaultDelayMs : 0;
+        choice.delayMs = choice.fault == Fault::Delayed ? DefaultDelayMs : 0;
         return choice;
     }
     bool ok = false;
@@ -156,7 +158,7 @@ std::unique_ptr<hid::HidBackend> createBackend(const SimulationOptions& options,
         return refuse(BackendProblem::UnknownFault);
     }
     auto backend = std::make_unique<SimHidBackend>(nullptr, ids);
-    const int count = std::clamp(options.count, 1, kMaxSimulated);
+    const int count = std::clamp(options.count, 1, MaxSimulated);
     for (int i = 1; i < count; ++i)
         backend->addTransmitter();
     for (std::size_t i = 0; i < std::size_t(count); ++i)

@@ -39,11 +39,12 @@ QStringList faultNames();
 QString stateFileOf(const QString& path, int count, std::size_t unit);
 
 // The most virtual transmitters one run simulates.
-constexpr int kMaxSimulated = 16;
+constexpr int MaxSimulated = 16;
 
 // "--simulate=N" in `arguments` becomes "--simulate" (a switch for the option
 // parser), and N is returned: 1 without it, nothing when N is no number from 1
-// to kMaxSimulated.
+// to MaxSimulated. A wrong N is replaced too, so that the parser can go on and
+// report any further mistake.
 std::optional<int> takeSimulateCount(QStringList& arguments);
 
 enum class BackendProblem {

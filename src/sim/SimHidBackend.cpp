@@ -136,9 +136,9 @@ int SimHidBackend::readTimeout(hid::HidDevice* device, unsigned char* data, std:
             const protocol::TUsbReport report = pending.front().report;
             pending.erase(pending.begin());
             trace(reinterpret_cast<const Handle*>(device)->unit, "<-", report);
-            std::size_t n = std::min<std::size_t>(length, protocol::kReportSize);
+            std::size_t n = std::min<std::size_t>(length, protocol::ReportSize);
             if (owner->transmitter->fault() == Fault::ShortReport)
-                n = std::min<std::size_t>(n, protocol::kReportSize / 2);
+                n = std::min<std::size_t>(n, protocol::ReportSize / 2);
             std::copy_n(report.bytes.begin(), n, data);
             return static_cast<int>(n);
         }

@@ -12,7 +12,7 @@ namespace sim {
 namespace {
 
 // Natural water compensates by roughly this much per kelvin.
-constexpr double kNaturalCoefficient = 0.0191;
+constexpr double NaturalCoefficient = 0.0191;
 
 double wave(double seconds, double periodSeconds)
 {
@@ -29,7 +29,7 @@ template <typename T> T clampTo(double value)
 
 RangeInfo rangeInfo(int rangeIndex)
 {
-    const config::RangeRow& row = config::rangeRow(std::clamp(rangeIndex, 0, config::RangeCount - 1));
+    const config::RangeRow& row = config::rangeRow(std::clamp(rangeIndex, 0, config::LastRangeIndex));
     return {double(row.fullScale) * row.nanoFactor, double(row.nanoFactor)};
 }
 
@@ -60,7 +60,7 @@ Readings SimReadings::at(qint64 nowMs, const protocol::ConfigFields& config)
     const double reference = (config.generalFlags & protocol::gflag::Reference25) ? 25.0 : 20.0;
     const double coefficient = (config.generalFlags & protocol::gflag::LinearCompensation)
                                    ? config.tkLin10 / 1000.0
-                                   : kNaturalCoefficient;
+                                   : NaturalCoefficient;
     const double uncompensated =
         std::min(compensated * (1.0 + coefficient * (temperature - reference)), range.fullScaleNs);
 
@@ -71,7 +71,7 @@ Readings SimReadings::at(qint64 nowMs, const protocol::ConfigFields& config)
 
     // A Pt1000 at the converter, sixteen-fold oversampled.
     r.tempAdDigitsX16 = clampTo<quint16>(16.0 * 1000.0 * (1.0 + 0.00385 * temperature));
-    r.shunt = static_cast<quint8>(std::min<int>(config.rangeIndex, 19) / 4);
+    r.shunt = static_cast<quint8>(std::min<int>(config.rangeIndex, config::LastRangeIndex) / 4);
 
     for (int i = 0; i < 2; ++i) {
         const protocol::ConfigFields::Output& out = config.out[i];

@@ -14,33 +14,32 @@ namespace sim {
 
 namespace {
 
-constexpr qint64 kMaxStateFileSize = 64 * 1024;
+constexpr qint64 MaxStateFileSize = 64 * 1024;
 
-const QString kFormatKey = QStringLiteral("Format");
-const QString kConfigKey = QStringLiteral("Konfiguration");
-const QString kCrcKey = QStringLiteral("CRC");
-const QString kFormatVersion = QStringLiteral("1");
+const QString FormatKey = QStringLiteral("Format");
+const QString ConfigKey = QStringLiteral("Konfiguration");
+const QString CrcKey = QStringLiteral("CRC");
+const QString FormatVersion = QStringLiteral("1");
 
 QByteArray configBytes(const protocol::ConfigFields& fields)
 {
     protocol::TUsbReport report;
-    protocol::putConfigData(report, protocol::kWriteDataOffset, fields);
-    return report.slice(protocol::kWriteDataOffset,
-                        protocol::kWriteDataOffset + protocol::kConfigDataSize - 1);
+    protocol::putConfigData(report, protocol::WriteDataOffset, fields);
+    return report.slice(protocol::WriteDataOffset, protocol::WriteDataOffset + protocol::ConfigDataSize - 1);
 }
 
 std::optional<protocol::ConfigFields> fieldsOf(const QString& hex)
 {
     const QStringList bytes = hex.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (bytes.size() != protocol::kConfigDataSize)
+    if (bytes.size() != protocol::ConfigDataSize)
         return std::nullopt;
     protocol::TUsbReport report;
-    for (int i = 0; i < protocol::kConfigDataSize; ++i) {
+    for (int i = 0; i < protocol::ConfigDataSize; ++i) {
         bool ok = false;
         const uint value = bytes[i].toUInt(&ok, 16);
         if (!ok || bytes[i].size() != 2)
             return std::nullopt;
-        report[protocol::kWriteDataOffset + i] = static_cast<quint8>(value);
+        report[protocol::WriteDataOffset + i] = static_cast<quint8>(value);
     }
     return protocol::decodeConfigWrite(report);
 }
@@ -57,10 +56,10 @@ bool fail(QString* reason, const QString& text)
 QByteArray formatSimState(const protocol::ConfigFields& fields)
 {
     QString text = QStringLiteral("# KSD-2x-Devo, virtueller Transmitter: gespeicherte Konfiguration\n");
-    text += kFormatKey + QLatin1Char('=') + kFormatVersion + QLatin1Char('\n');
+    text += FormatKey + QLatin1Char('=') + FormatVersion + QLatin1Char('\n');
     text +=
-        kConfigKey + QLatin1Char('=') + hexdump::spacedHex(configBytes(fields)).trimmed() + QLatin1Char('\n');
-    text += kCrcKey + QLatin1Char('=') + hexdump::hex4(protocol::configCrc(fields)) + QLatin1Char('\n');
+        ConfigKey + QLatin1Char('=') + hexdump::spacedHex(configBytes(fields)).trimmed() + QLatin1Char('\n');
+    text += CrcKey + QLatin1Char('=') + hexdump::hex4(protocol::configCrc(fields)) + QLatin1Char('\n');
     return text.toUtf8();
 }
 
@@ -78,10 +77,10 @@ std::optional<protocol::ConfigFields> parseSimState(const QByteArray& text, QStr
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
-        std::optional<QString>* slot = key == kFormatKey   ? &format
-                                       : key == kConfigKey ? &config
-                                       : key == kCrcKey    ? &crc
-                                                           : nullptr;
+        std::optional<QString>* slot = key == FormatKey   ? &format
+                                       : key == ConfigKey ? &config
+                                       : key == CrcKey    ? &crc
+                                                          : nullptr;
         if (equals < 0 || !slot || slot->has_value()) {
             fail(reason, QCoreApplication::translate("sim", "Zeile %1 ist unbekannt oder doppelt")
                              .arg(numfmt::formatInteger(lineNumber)));
@@ -89,7 +88,7 @@ std::optional<protocol::ConfigFields> parseSimState(const QByteArray& text, QStr
         }
         *slot = value;
     }
-    if (format != kFormatVersion) {
+    if (format != FormatVersion) {
         fail(reason, !format ? QCoreApplication::translate("sim", "die Angabe „Format“ fehlt")
                              : QCoreApplication::translate("sim", "unbekanntes Format %1").arg(*format));
         return std::nullopt;
@@ -125,11 +124,11 @@ SimStateLoad loadSimState(const QString& path)
                 .arg(shown, file.errorString());
         return load;
     }
-    const QByteArray text = file.read(kMaxStateFileSize + 1);
+    const QByteArray text = file.read(MaxStateFileSize + 1);
     QString reason;
     const std::optional<protocol::ConfigFields> fields =
-        text.size() > kMaxStateFileSize ? std::nullopt : parseSimState(text, &reason);
-    if (text.size() > kMaxStateFileSize)
+        text.size() > MaxStateFileSize ? std::nullopt : parseSimState(text, &reason);
+    if (text.size() > MaxStateFileSize)
         reason = QCoreApplication::translate("sim", "zu groß");
     if (!fields) {
         load.error =

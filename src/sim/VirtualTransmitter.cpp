@@ -1,5 +1,6 @@
 #include "sim/VirtualTransmitter.h"
 
+#include "config/RangeTable.h"
 #include "protocol/Crc16.h"
 #include "protocol/Measurement.h"
 #include "protocol/ReplyChecks.h"
@@ -14,7 +15,7 @@ namespace sim {
 namespace {
 
 // Answer to the two service requests: "A", then the request's command letter.
-constexpr quint8 kServiceAck = 'A';
+constexpr quint8 ServiceAck = 'A';
 
 } // namespace
 
@@ -28,7 +29,7 @@ protocol::ConfigFields VirtualTransmitter::startupConfiguration()
     // The program's defaults, so that a fresh start shows live values at once.
     protocol::ConfigFields f;
     f.generalFlags = protocol::gflag::Reference25;
-    f.rangeIndex = 5;
+    f.rangeIndex = static_cast<quint8>(config::DefaultRangeIndex);
     f.tkLin10 = 30;
     f.zkTrim10 = 0;
     f.fullScaleDevice = 50000;
@@ -51,7 +52,7 @@ void VirtualTransmitter::setFault(Fault fault, int delayMs)
 
 std::vector<VirtualTransmitter::Reply> VirtualTransmitter::handle(const TUsbReport& request, qint64 nowMs)
 {
-    if (m_fault == Fault::NoReply || request[0] != protocol::kRequestStart)
+    if (m_fault == Fault::NoReply || request[0] != protocol::RequestStart)
         return {};
 
     using protocol::RequestKind;
@@ -68,18 +69,18 @@ std::vector<VirtualTransmitter::Reply> VirtualTransmitter::handle(const TUsbRepo
         replies = configRequest(request);
         break;
     case RequestKind::FrequencyTest: {
-        const int high = protocol::kFrequencyHigh;
+        const int high = protocol::FrequencyHigh;
         m_testFrequency = request[high] * 256 + request[high + 1];
-        TUsbReport ack = protocol::replyHeader(6, kServiceAck);
-        ack[5] = 'T';
-        ack[6] = request[high];
-        ack[7] = request[high + 1];
+        TUsbReport ack = protocol::replyHeader(6, ServiceAck);
+        ack[protocol::ServiceReplyText] = 'T';
+        ack[protocol::ServiceReplyText + 1] = request[high];
+        ack[protocol::ServiceReplyText + 2] = request[high + 1];
         replies.push_back({ack});
         break;
     }
     case RequestKind::MeasuredValue: {
-        TUsbReport ack = protocol::replyHeader(4, kServiceAck);
-        ack[5] = 'M';
+        TUsbReport ack = protocol::replyHeader(4, ServiceAck);
+        ack[protocol::ServiceReplyText] = 'M';
         replies.push_back({ack});
         break;
     }
@@ -100,13 +101,15 @@ std::vector<VirtualTransmitter::Reply> VirtualTransmitter::configRequest(const T
     if (m_fault == Fault::UnknownError)
         return {{errorReply(protocol::letter::CrcOrUnknownError, 'X', 'X')}};
     if (m_fault == Fault::ReceiverCrc)
-        return {{errorReply(protocol::letter::CrcOrUnknownError, 'R', 'C')}};
+        return {{errorReply(protocol::letter::CrcOrUnknownError, protocol::ReceiverCrcDetail[0],
+                            protocol::ReceiverCrcDetail[1])}};
 
     if (protocol::classifyRequest(request) == protocol::RequestKind::ConfigRead)
         return {{configReply(protocol::letter::ConfigRead)}};
 
     if (!protocol::writeRequestCrcOk(request))
-        return {{errorReply(protocol::letter::CrcOrUnknownError, 'R', 'C')}};
+        return {{errorReply(protocol::letter::CrcOrUnknownError, protocol::ReceiverCrcDetail[0],
+                            protocol::ReceiverCrcDetail[1])}};
     protocol::ConfigFields stored = protocol::decodeConfigWrite(request);
     if (m_fault == Fault::StoresOtherValue)
         ++stored.out[0].delayOn;
@@ -118,15 +121,15 @@ std::vector<VirtualTransmitter::Reply> VirtualTransmitter::configRequest(const T
 
 TUsbReport VirtualTransmitter::configReply(quint8 letter) const
 {
-    TUsbReport reply = protocol::replyHeader(protocol::kConfigReplyLength, letter);
-    protocol::putConfigData(reply, protocol::kReplyDataOffset, configuration());
+    TUsbReport reply = protocol::replyHeader(protocol::ConfigReplyLength, letter);
+    protocol::putConfigData(reply, protocol::ReplyDataOffset, configuration());
     protocol::sealConfigReply(reply);
     corruptHeader(reply);
     if (m_fault == Fault::WrongVersion)
         protocol::sealConfigReply(reply);
     if (m_fault == Fault::BadCrc) {
-        reply[protocol::kConfigReplyCrcLow] ^= 0xFF;
-        reply[protocol::kConfigReplyCrcHigh] ^= 0xFF;
+        reply[protocol::ConfigReplyCrcLow] ^= 0xFF;
+        reply[protocol::ConfigReplyCrcHigh] ^= 0xFF;
     }
     return reply;
 }
@@ -148,12 +151,12 @@ TUsbReport VirtualTransmitter::measurementReply(qint64 nowMs)
     TUsbReport reply = protocol::encodeMeasurement(m);
     corruptHeader(reply);
     // The transmitter protects its values with a CRC the program only logs.
-    reply.putU16(protocol::kMeasurementCrcLow,
-                 protocol::Crc16(reply.data() + protocol::kMeasurementCrcFirst,
-                                 protocol::kMeasurementCrcLow - protocol::kMeasurementCrcFirst));
+    reply.putU16(protocol::MeasurementCrcLow,
+                 protocol::Crc16(reply.data() + protocol::MeasurementCrcFirst,
+                                 protocol::MeasurementCrcLow - protocol::MeasurementCrcFirst));
     if (m_fault == Fault::BadValueCrc)
-        reply.putU16(protocol::kMeasurementCrcLow,
-                     static_cast<quint16>(~reply.u16(protocol::kMeasurementCrcLow)));
+        reply.putU16(protocol::MeasurementCrcLow,
+                     static_cast<quint16>(~reply.u16(protocol::MeasurementCrcLow)));
     return reply;
 }
 
@@ -161,15 +164,15 @@ TUsbReport VirtualTransmitter::versionReply() const
 {
     const QByteArray text = versionText();
     TUsbReport reply = protocol::replyHeader(static_cast<quint8>(3 + text.size()), 'v');
-    std::copy(text.cbegin(), text.cend(), reply.bytes.begin() + 5);
+    std::copy(text.cbegin(), text.cend(), reply.bytes.begin() + protocol::ServiceReplyText);
     return reply;
 }
 
 TUsbReport VirtualTransmitter::errorReply(quint8 letter, quint8 b4, quint8 b5) const
 {
     TUsbReport reply = protocol::replyHeader(3, letter);
-    reply[4] = b4;
-    reply[5] = b5;
+    reply[protocol::ErrorDetail] = b4;
+    reply[protocol::ErrorDetail + 1] = b5;
     return reply;
 }
 
@@ -180,10 +183,10 @@ void VirtualTransmitter::corruptHeader(TUsbReport& reply) const
         reply[protocol::pos::Length] = static_cast<quint8>(reply[protocol::pos::Length] + 1);
         break;
     case Fault::WrongDeviceType:
-        reply[protocol::pos::DeviceType] = protocol::kDeviceType + 1;
+        reply[protocol::pos::DeviceType] = protocol::DeviceTypeCode + 1;
         break;
     case Fault::WrongVersion:
-        reply[protocol::pos::Version] = protocol::kProtocolVersion + 1;
+        reply[protocol::pos::Version] = protocol::ProtocolVersion + 1;
         break;
     default:
         break;

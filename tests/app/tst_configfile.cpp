@@ -569,6 +569,7 @@ private slots:
             << QStringList{"--simulate", "--sim-state", "zustand.txt"} << QString() << false;
         QTest::newRow("a state file without the simulation")
             << QStringList{"--sim-state", "zustand.txt"} << QString() << true;
+        QTest::newRow("too many virtual transmitters") << QStringList{"--simulate=99"} << QString() << true;
         QTest::newRow("two files") << QStringList{"a.vek", "b.vek"}
                                    << QDir::current().absoluteFilePath("a.vek") << true;
     }
@@ -582,6 +583,19 @@ private slots:
             parseOptions(QStringList{QStringLiteral("ksd-devo")} + arguments, &message);
         QCOMPARE(QDir::fromNativeSeparators(options.configFile), file);
         QCOMPARE(!message.isEmpty(), error);
+    }
+
+    // Each mistake gets its own line, none hides another.
+    void everyCommandLineMistakeIsReported()
+    {
+        QString message;
+        parseOptions({"ksd-devo", "--vid", "zz", "--pid", "10000", "--sim-trace", "t.txt", "a.vek", "b.vek"},
+                     &message);
+        QCOMPARE(message.split('\n'),
+                 QStringList({"--vid erwartet eine Kennung in Hex wie 04D8, nicht „zz“.",
+                              "--pid erwartet eine Kennung in Hex wie 04D8, nicht „10000“.",
+                              "--sim-trace gilt nur zusammen mit --simulate.",
+                              "Nur eine Konfigurationsdatei kann geöffnet werden."}));
     }
 };
 

@@ -143,9 +143,9 @@ private slots:
         // The log names the CRC the transmitter sent, which is not the one of its values.
         const protocol::TUsbReport reply = protocol::TUsbReport::fromByteArray(
             QByteArray::fromHex(traffic::traced(p.trace, QStringLiteral("<-")).last().toLatin1()));
-        const quint16 sentCrc = reply.u16(protocol::kMeasurementCrcLow);
-        QVERIFY(sentCrc != protocol::Crc16(reply.data() + protocol::kMeasurementCrcFirst,
-                                           protocol::kMeasurementCrcLow - protocol::kMeasurementCrcFirst));
+        const quint16 sentCrc = reply.u16(protocol::MeasurementCrcLow);
+        QVERIFY(sentCrc != protocol::Crc16(reply.data() + protocol::MeasurementCrcFirst,
+                                           protocol::MeasurementCrcLow - protocol::MeasurementCrcFirst));
         QCOMPARE(traffic::afterLastReply(memoLog).last(),
                  QStringLiteral("CRC Empfangen: ") + hexdump::hex4(sentCrc));
     }

@@ -85,7 +85,7 @@ protocol::ConfigFields otherConfiguration()
 QString paddedReport(const QString& spacedBytes)
 {
     QStringList bytes = spacedBytes.split(QLatin1Char(' '));
-    while (bytes.size() < protocol::kReportSize)
+    while (bytes.size() < protocol::ReportSize)
         bytes << QStringLiteral("00");
     return bytes.join(QLatin1Char(' '));
 }
@@ -272,10 +272,10 @@ private slots:
                 request = protocol::buildConfigWriteRequest(sim::VirtualTransmitter::startupConfiguration());
             protocol::TUsbReport bad =
                 t.handle(protocol::TUsbReport::fromSendBuffer(request), 0).front().report;
-            const quint16 expected = bad.u16(protocol::kConfigReplyCrcLow);
-            bad[protocol::kConfigReplyCrcLow] ^= 0xFF;
-            bad[protocol::kConfigReplyCrcHigh] ^= 0xFF;
-            const quint16 received = bad.u16(protocol::kConfigReplyCrcLow);
+            const quint16 expected = bad.u16(protocol::ConfigReplyCrcLow);
+            bad[protocol::ConfigReplyCrcLow] ^= 0xFF;
+            bad[protocol::ConfigReplyCrcHigh] ^= 0xFF;
+            const quint16 received = bad.u16(protocol::ConfigReplyCrcLow);
 
             QTest::addRow("%s, wrong length", op)
                 << read << int(Fault::WrongLength)

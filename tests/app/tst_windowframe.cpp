@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         const QString help = QString::fromUtf8(program.readAll());
         for (const char* line : {"Aufruf:", "Optionen:", "Zeigt Hilfe zu den Kommandozeilenoptionen an.",
-                                 "Mit dem virtuellen Transmitter statt mit USB arbeiten;", "--screenshot"})
+                                 "Mit dem virtuellen Transmitter statt über USB arbeiten;", "--screenshot"})
             QVERIFY2(help.contains(QString::fromUtf8(line)), qPrintable(help));
         QVERIFY2(!help.contains(QStringLiteral("Displays")), qPrintable(help));
     }

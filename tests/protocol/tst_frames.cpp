@@ -51,7 +51,7 @@ private slots:
     {
         const QByteArray buffer = buildConfigWriteRequest(fixtures::exampleFields());
         QByteArray expected = QByteArray(1, '\0') + fixtures::exampleWriteFrame();
-        expected.append(kSendBufferSize - expected.size(), '\0');
+        expected.append(SendBufferSize - expected.size(), '\0');
         QCOMPARE(buffer.toHex(' '), expected.toHex(' '));
         QCOMPARE(configCrc(fixtures::exampleFields()), quint16(0xC65F));
     }
@@ -105,7 +105,7 @@ private slots:
         QFETCH(QByteArray, start);
         QFETCH(RequestKind, kind);
         QByteArray expected = QByteArray(1, '\0') + start;
-        expected.append(kSendBufferSize - expected.size(), '\0');
+        expected.append(SendBufferSize - expected.size(), '\0');
         QCOMPARE(buffer.toHex(' '), expected.toHex(' '));
         QCOMPARE(classifyRequest(TUsbReport::fromSendBuffer(buffer)), kind);
     }

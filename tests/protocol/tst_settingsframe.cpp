@@ -32,7 +32,7 @@ protocol::TUsbReport readReply(const protocol::ConfigFields& fields)
     reply[2] = 3;
     reply[3] = 'S';
     reply[4] = 1;
-    protocol::putConfigData(reply, protocol::kReplyDataOffset, fields);
+    protocol::putConfigData(reply, protocol::ReplyDataOffset, fields);
     const quint16 crc = protocol::Crc16(reply.slice(4, 35));
     reply[36] = quint8(crc & 0xFF);
     reply[37] = quint8(crc >> 8);

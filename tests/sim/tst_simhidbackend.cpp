@@ -109,8 +109,8 @@ private slots:
         SimHidBackend backend;
         hid::HidDevice* device = backend.open(kVid, kPid);
         Reader reader(backend, device);
-        QCOMPARE(writeRequest(backend, device, configReadRequest()), kSendBufferSize);
-        QCOMPARE(writeRequest(backend, device, measurementRequest()), kSendBufferSize);
+        QCOMPARE(writeRequest(backend, device, configReadRequest()), SendBufferSize);
+        QCOMPARE(writeRequest(backend, device, measurementRequest()), SendBufferSize);
         QTRY_COMPARE_WITH_TIMEOUT(reader.count(), 2, ThreadWaitMs);
         const auto reports = reader.reports();
         QVERIFY(checkConfigReply(reports[0]).ok);
@@ -206,7 +206,7 @@ private slots:
         backend.close(device);
         hid::HidDevice* again = backend.open(kVid, kPid);
         QVERIFY(again);
-        QCOMPARE(writeRequest(backend, again, measurementRequest()), kSendBufferSize);
+        QCOMPARE(writeRequest(backend, again, measurementRequest()), SendBufferSize);
         QCOMPARE(backend.readTimeout(again, buffer, sizeof buffer, 1000), 64);
         QCOMPARE(buffer[3], 'M');
     }

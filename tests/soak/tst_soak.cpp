@@ -60,7 +60,7 @@ struct Received {
     void connection(bool connected) { events += connected ? QLatin1Char('C') : QLatin1Char('D'); }
     void data(const unsigned char* bytes, qint64 length)
     {
-        if (length != protocol::kReportSize) {
+        if (length != protocol::ReportSize) {
             faults << QStringLiteral("a report of %1 bytes").arg(length);
             return;
         }

@@ -1,22 +1,10 @@
 #include "AppOptions.h"
 
-#include "sim/BackendChoice.h"
+#include "sim/DeviceOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-
-namespace {
-
-bool readId(const QString& text, quint16* id)
-{
-    const std::optional<quint16> value = parseUsbId(text);
-    if (value)
-        *id = *value;
-    return value.has_value();
-}
-
-} // namespace
 
 AppOptions parseOptions(const QStringList& givenArguments, QString* error)
 {
@@ -27,37 +15,16 @@ AppOptions parseOptions(const QStringList& givenArguments, QString* error)
         QCoreApplication::translate("AppOptions", "Inbetriebnahme und Anzeige des KSD-2x-Devo"));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QString file = QCoreApplication::translate("AppOptions", "Datei");
-    const QCommandLineOption simulate(
-        QStringLiteral("simulate"),
-        QCoreApplication::translate("AppOptions", "Mit dem virtuellen Transmitter statt mit USB arbeiten; "
-                                                  "--simulate=N mit N virtuellen Transmittern."));
-    const QCommandLineOption trace(
-        QStringLiteral("sim-trace"),
-        QCoreApplication::translate("AppOptions",
-                                    "Verkehr des virtuellen Transmitters in <Datei> protokollieren."),
-        file);
-    const QCommandLineOption state(
-        QStringLiteral("sim-state"),
-        QCoreApplication::translate("AppOptions",
-                                    "Gespeicherte Konfiguration des virtuellen Transmitters zwischen den "
-                                    "Läufen in <Datei> behalten."),
-        file);
-    const QCommandLineOption vid(
-        QStringLiteral("vid"),
-        QCoreApplication::translate("AppOptions", "USB-Hersteller-ID (hex, Vorgabe 04D8)."),
-        QStringLiteral("hex"));
-    const QCommandLineOption pid(
-        QStringLiteral("pid"),
-        QCoreApplication::translate("AppOptions", "USB-Produkt-ID (hex, Vorgabe 003F)."),
-        QStringLiteral("hex"));
+    for (const sim::DeviceOption& shared : sim::deviceOptions())
+        parser.addOption(
+            QCommandLineOption(shared.names, sim::descriptionText(shared), sim::valueNameText(shared)));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QCoreApplication::translate("AppOptions",
                                     "Das Hauptfenster, sobald es die ersten Messwerte zeigt, als "
                                     "PNG-Bild in <Datei> speichern und das Programm beenden."),
-        file);
-    parser.addOptions({simulate, trace, state, vid, pid, screenshot});
+        QCoreApplication::translate("AppOptions", "Datei"));
+    parser.addOption(screenshot);
     parser.addPositionalArgument(
         QCoreApplication::translate("AppOptions", "datei"),
         QCoreApplication::translate("AppOptions",
@@ -65,28 +32,35 @@ AppOptions parseOptions(const QStringList& givenArguments, QString* error)
         QCoreApplication::translate("AppOptions", "[datei.vek]"));
     parser.process(arguments);
 
+    // Every mistake is reported, not only the last.
+    QStringList errors;
+    if (!count)
+        errors << sim::simulateCountError();
+    sim::SimulationOptions simulation;
     AppOptions options;
-    options.simulate = parser.isSet(simulate);
+    for (const sim::DeviceOption& shared : sim::deviceOptions()) {
+        const QString name = shared.names.last();
+        if (!parser.isSet(name))
+            continue;
+        const QString problem = shared.take(name, parser.value(name), simulation, options.usb);
+        if (!problem.isEmpty())
+            errors << problem;
+    }
+    for (const sim::DeviceOption& shared : sim::deviceOptions())
+        if (shared.needsSimulation && parser.isSet(shared.names.last()) && !simulation.simulate)
+            errors << sim::needsSimulationError(shared.names.last());
+    options.simulate = simulation.simulate;
     options.simCount = count.value_or(1);
-    if (!count && error)
-        *error = QCoreApplication::translate("AppOptions", "--simulate=N erwartet eine Anzahl von 1 bis %1.")
-                     .arg(sim::kMaxSimulated);
-    options.simTrace = parser.value(trace);
+    options.simTrace = simulation.tracePath;
+    options.simState = simulation.statePath;
     options.screenshot = parser.value(screenshot);
-    if (!options.simTrace.isEmpty() && !options.simulate && error)
-        *error = QStringLiteral("--sim-trace gilt nur zusammen mit --simulate.");
-    options.simState = parser.value(state);
-    if (!options.simState.isEmpty() && !options.simulate && error)
-        *error = QCoreApplication::translate("AppOptions", "--sim-state gilt nur zusammen mit --simulate.");
-    if (parser.isSet(vid) && !readId(parser.value(vid), &options.usb.VID) && error)
-        *error = QStringLiteral("Ungültige USB-Hersteller-ID: %1").arg(parser.value(vid));
-    if (parser.isSet(pid) && !readId(parser.value(pid), &options.usb.PID) && error)
-        *error = QStringLiteral("Ungültige USB-Produkt-ID: %1").arg(parser.value(pid));
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1 && error)
-        *error =
-            QCoreApplication::translate("AppOptions", "Nur eine Konfigurationsdatei kann geöffnet werden.");
+    if (files.size() > 1)
+        errors << QCoreApplication::translate("AppOptions",
+                                              "Nur eine Konfigurationsdatei kann geöffnet werden.");
     if (!files.isEmpty())
         options.configFile = QFileInfo(files.first()).absoluteFilePath();
+    if (error)
+        *error = errors.join(QLatin1Char('\n'));
     return options;
 }

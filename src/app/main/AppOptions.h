@@ -14,5 +14,6 @@ struct AppOptions {
     QString screenshot;    // picture of the window to save once it shows readings; the program then ends
 };
 
-// Reads the command line; a bad option leaves a message in `error`.
+// Reads the command line; every bad option leaves its message in `error`, one
+// line each.
 AppOptions parseOptions(const QStringList& arguments, QString* error);

@@ -231,7 +231,7 @@ void TForm1::EasyHID1ShowStatus(const QString& status)
 
 void TForm1::EasyHID1RecvData(const unsigned char* bytes, qint64 /*length*/)
 {
-    const protocol::TUsbReport report = protocol::TUsbReport::fromData(bytes, protocol::kReportSize);
+    const protocol::TUsbReport report = protocol::TUsbReport::fromData(bytes, protocol::ReportSize);
     const DiagnosticLog::Batch batch(m_log);
     m_log.append(QStringLiteral("X"));
     m_log.hexDump(report.toByteArray());

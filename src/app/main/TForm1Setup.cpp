@@ -22,12 +22,14 @@
 #include "TransmitterChoice.h"
 #include "common/ProgramVersion.h"
 #include "hid/TEasyHID.h"
+#include "protocol/Requests.h"
 #include "report/TemplateChoice.h"
 #include "ui_TForm1.h"
 
 #include <QFontDatabase>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStatusBar>
 
 void TForm1::prepareWidgets()
@@ -45,6 +47,8 @@ void TForm1::prepareWidgets()
     m_rangePanels = std::make_unique<RangePanels>(m_settings, m_rules, ui->Panel_LF, ui->Panel_Temperatur);
     fillOutputSwatch(ui->Panel5, 0);
     fillOutputSwatch(ui->Panel6, 1);
+    for (QSpinBox* frequency : {ui->SpinEditFreq1, ui->SpinEditFreq2})
+        frequency->setRange(protocol::LowestTestHz, protocol::HighestTestHz);
     m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
 }
 
