@@ -50,7 +50,33 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QByteArray& bytes, QSt
             *reason = tr("das Vorlagenformat %1 wird nicht unterstützt").arg(version);
         return std::nullopt;
     }
-    return ReportTemplate(lineEnd < 0 ? QString() : text.mid(lineEnd + 1));
+    const QString body = lineEnd < 0 ? QString() : text.mid(lineEnd + 1);
+    if (const QString number = outsizedNumberInMarkup(body); !number.isEmpty()) {
+        if (reason)
+            *reason = tr("die Vorlage enthält die unbrauchbare Angabe %1").arg(number);
+        return std::nullopt;
+    }
+    return ReportTemplate(body);
+}
+
+QString ReportTemplate::outsizedNumberInMarkup(const QString& html)
+{
+    // A length or count inside a tag (cellpadding, a width, a font size, a
+    // column span) far beyond any page makes the text layout run for minutes;
+    // a damaged file is refused instead. Colours (#4a5561) are not numbers here.
+    static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
+    static const QRegularExpression number(QStringLiteral("(?<![#\\w.])\\d+"));
+    for (QRegularExpressionMatchIterator tags = tag.globalMatch(html); tags.hasNext();) {
+        const QString markup = tags.next().captured();
+        for (QRegularExpressionMatchIterator n = number.globalMatch(markup); n.hasNext();) {
+            const QString digits = n.next().captured();
+            bool ok = false;
+            const qlonglong value = digits.size() > 9 ? -1 : digits.toLongLong(&ok);
+            if (!ok || value > MaxMarkupNumber)
+                return digits.size() > 12 ? digits.left(12) + QStringLiteral("…") : digits;
+        }
+    }
+    return {};
 }
 
 std::optional<ReportTemplate> ReportTemplate::read(const QString& path, QString* error)

@@ -14,6 +14,8 @@ public:
     static constexpr int FormatVersion = 1;
     // Larger files are refused as damaged: a one-page record is a few kilobytes.
     static constexpr qint64 MaxFileSize = 1024 * 1024;
+    // The largest number a tag may hold (a width in pixels, a padding, a span).
+    static constexpr qlonglong MaxMarkupNumber = 1000;
 
     ReportTemplate() = default;
     explicit ReportTemplate(QString html) : m_html(std::move(html)) {}
@@ -33,6 +35,10 @@ public:
     // afterwards or the old file is untouched.
     bool write(const QString& path, QString* error) const;
     QByteArray toBytes() const;
+
+    // The first number inside a tag of `html` above MaxMarkupNumber, as written;
+    // empty when there is none.
+    static QString outsizedNumberInMarkup(const QString& html);
 
 private:
     QString m_html;

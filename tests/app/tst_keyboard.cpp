@@ -63,8 +63,7 @@ struct WindowTexts {
 WindowTexts textsOf(QWidget* window)
 {
     WindowTexts texts;
-    const auto add = [&texts, window](const QString& where, const QString& text, const QWidget* on,
-                                      bool required) {
+    const auto add = [&texts](const QString& where, const QString& text, const QWidget* on, bool required) {
         if (text.isEmpty())
             return;
         if (mnemonics::marked(text).isNull()) {

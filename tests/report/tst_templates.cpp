@@ -46,6 +46,16 @@ private slots:
                                    << QString() << "UTF-8";
         QTest::newRow("NUL byte") << templateBytes(QStringLiteral("<p>")) + QByteArray(1, '\0') << QString()
                                   << "UTF-8";
+        // A padding no page can hold kept the text layout busy for minutes.
+        const QString padded = QStringLiteral("<table cellpadding=\"%1\"><tr><td>x</td></tr></table>");
+        QTest::newRow("outsized padding") << templateBytes(padded.arg(QStringLiteral("52222222222222222222")))
+                                          << QString() << "522222222222";
+        QTest::newRow("outsized font size")
+            << templateBytes(QStringLiteral("<p style=\"font-size:40000pt\">x</p>")) << QString() << "40000";
+        QTest::newRow("padding a page holds") << templateBytes(padded.arg(1000)) << padded.arg(1000) << "";
+        QTest::newRow("colours and numbers in the text are no sizes")
+            << templateBytes(QStringLiteral("<p style=\"color:#112233\">Protokoll 123456789</p>"))
+            << QStringLiteral("<p style=\"color:#112233\">Protokoll 123456789</p>") << "";
     }
     void parse()
     {
