@@ -31,4 +31,19 @@ QString catalogue(const std::uint8_t* data, std::size_t size);
 // fields in turn. Every field must be asked for exactly once, in reading order.
 QString reportTemplate(const std::uint8_t* data, std::size_t size);
 
+using Entry = QString (*)(const std::uint8_t* data, std::size_t size);
+
+// Every entry under the name of its target, which is also its corpus folder
+// (fuzz/corpus/<name>).
+struct Target {
+    const char* name;
+    Entry entry;
+};
+inline constexpr Target Targets[] = {
+    {"report", receivedReport},
+    {"vek", configFile},
+    {"po", catalogue},
+    {"template", reportTemplate},
+};
+
 } // namespace fuzzing

@@ -13,19 +13,8 @@
 
 namespace {
 
-using Entry = QString (*)(const std::uint8_t*, std::size_t);
-
-struct Target {
-    const char* name;
-    Entry entry;
-};
-
-const Target targets[] = {
-    {"report", fuzzing::receivedReport},
-    {"vek", fuzzing::configFile},
-    {"po", fuzzing::catalogue},
-    {"template", fuzzing::reportTemplate},
-};
+using fuzzing::Target;
+const auto& targets = fuzzing::Targets;
 
 QList<QByteArray> seeds(const char* target)
 {

@@ -70,9 +70,8 @@ QString ReportTemplate::outsizedNumberInMarkup(const QString& html)
         const QString markup = tags.next().captured();
         for (QRegularExpressionMatchIterator n = number.globalMatch(markup); n.hasNext();) {
             const QString digits = n.next().captured();
-            bool ok = false;
-            const qlonglong value = digits.size() > 9 ? -1 : digits.toLongLong(&ok);
-            if (!ok || value > MaxMarkupNumber)
+            // Nine digits and fewer fit a qlonglong; more are too large anyway.
+            if (digits.size() > 9 || digits.toLongLong() > MaxMarkupNumber)
                 return digits.size() > 12 ? digits.left(12) + QStringLiteral("…") : digits;
         }
     }

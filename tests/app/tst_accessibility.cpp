@@ -8,6 +8,7 @@
 #include "ConnectionCheckDialog.h"
 #include "HelpMenu.h"
 #include "LiveTrend.h"
+#include "ProgramWindows.h"
 #include "RangePanels.h"
 #include "TestRegistry.h"
 #include "TransmitterChoiceDialog.h"
@@ -33,21 +34,6 @@ QString describe(QAccessibleInterface* item)
 }
 
 // Walks what is shown, as a screen reader does; hidden subtrees are skipped.
-// The list that asks which of several transmitters to use, over the main window.
-QWidget* transmitterChoiceOver(QWidget* window)
-{
-    auto* choice = new TransmitterChoiceDialog(window);
-    hid::HidDeviceInfo first;
-    first.path = QStringLiteral("/dev/hidraw1");
-    first.product = QStringLiteral("KSD-2x-Devo");
-    first.serialNumber = QStringLiteral("A-1");
-    hid::HidDeviceInfo second = first;
-    second.path = QStringLiteral("/dev/hidraw2");
-    second.serialNumber = QStringLiteral("A-2");
-    choice->setDevices({first, second});
-    return choice;
-}
-
 void walk(QAccessibleInterface* item, const std::function<void(QAccessibleInterface*)>& visit, int depth = 0)
 {
     if (!item || depth > 60 || item->state().invisible)
@@ -104,18 +90,7 @@ private slots:
     {
         QFETCH(int, intern);
         AppFixture f({std::nullopt, intern}, false);
-        f.form->findChild<QAction*>(QStringLiteral("connectionCheckAction"))->trigger();
-        f.form->findChild<QAction*>(QStringLiteral("aboutAction"))->trigger();
-        f.find<QAbstractButton>("BtnVerlauf")->click();
-        const QList<QWidget*> windows{f.form.get(),
-                                      f.form->form2(),
-                                      f.form->form3(),
-                                      f.form->form5(),
-                                      f.form->comparison().dialog(),
-                                      f.form->helpMenu().connectionCheckDialog(),
-                                      f.form->helpMenu().aboutDialog(),
-                                      f.form->trend().trendWindow(),
-                                      transmitterChoiceOver(f.form.get())};
+        const QList<QWidget*> windows = programwindows::all(f);
         for (QWidget* window : windows) {
             QVERIFY(window);
             window->show();

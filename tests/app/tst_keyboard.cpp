@@ -11,6 +11,7 @@
 #include "LanguageController.h"
 #include "LiveTrend.h"
 #include "Mnemonics.h"
+#include "ProgramWindows.h"
 #include "ReportController.h"
 #include "TestRegistry.h"
 #include "TransmitterChoiceDialog.h"
@@ -128,38 +129,6 @@ QStringList clashes(const QList<Marked>& items)
     return found;
 }
 
-// The list that asks which of several transmitters to use, over the main window.
-QWidget* transmitterChoiceOver(QWidget* window)
-{
-    auto* choice = new TransmitterChoiceDialog(window);
-    hid::HidDeviceInfo first;
-    first.path = QStringLiteral("/dev/hidraw1");
-    first.product = QStringLiteral("KSD-2x-Devo");
-    first.serialNumber = QStringLiteral("A-1");
-    hid::HidDeviceInfo second = first;
-    second.path = QStringLiteral("/dev/hidraw2");
-    second.serialNumber = QStringLiteral("A-2");
-    choice->setDevices({first, second});
-    return choice;
-}
-
-// Every window of the program that has texts to reach, opened once.
-QList<QWidget*> windowsOf(AppFixture& f)
-{
-    f.form->findChild<QAction*>(QStringLiteral("connectionCheckAction"))->trigger();
-    f.form->findChild<QAction*>(QStringLiteral("aboutAction"))->trigger();
-    f.find<QAbstractButton>("BtnVerlauf")->click();
-    return {f.form.get(),
-            f.form->form2(),
-            f.form->form3(),
-            f.form->form5(),
-            f.form->comparison().dialog(),
-            f.form->helpMenu().connectionCheckDialog(),
-            f.form->helpMenu().aboutDialog(),
-            f.form->trend().trendWindow(),
-            transmitterChoiceOver(f.form.get())};
-}
-
 bool activate(QWidget* window)
 {
     window->show();
@@ -193,7 +162,7 @@ private slots:
             QCOMPARE(f.find<QAbstractButton>("BtnLesen")->text().remove(QLatin1Char('&')),
                      QStringLiteral("Read"));
         }
-        for (QWidget* window : windowsOf(f)) {
+        for (QWidget* window : programwindows::all(f)) {
             QVERIFY(window);
             const WindowTexts texts = textsOf(window);
             QVERIFY2(texts.missing.isEmpty(),

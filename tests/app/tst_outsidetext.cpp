@@ -12,6 +12,7 @@
 #include "HelpMenu.h"
 #include "LanguageController.h"
 #include "LiveTrend.h"
+#include "ProgramWindows.h"
 #include "RecordingController.h"
 #include "SavePrompts.h"
 #include "TestRegistry.h"
@@ -81,21 +82,6 @@ QString hostileFolder(const QTemporaryDir& dir)
     return folder;
 }
 
-QList<QWidget*> windowsOf(AppFixture& f)
-{
-    QTest::mouseClick(f.find<QAbstractButton>("BtnVerlauf"), Qt::LeftButton);
-    f.form->helpMenu().showAbout();
-    f.form->helpMenu().showConnectionCheck();
-    return {f.form.get(),
-            f.form->form2(),
-            f.form->form3(),
-            f.form->form5(),
-            f.form->comparison().dialog(),
-            f.form->trend().trendWindow(),
-            f.form->helpMenu().aboutDialog(),
-            f.form->helpMenu().connectionCheckDialog()};
-}
-
 } // namespace
 
 class TestOutsideText : public QObject {
@@ -109,7 +95,7 @@ private slots:
         AppFixture f({}, false);
         const QStringList ownMarkup{QStringLiteral("librariesLabel")};
         QStringList rich;
-        for (QWidget* window : windowsOf(f)) {
+        for (QWidget* window : programwindows::all(f)) {
             QVERIFY(window);
             for (QLabel* label : window->findChildren<QLabel*>())
                 if (label->textFormat() != Qt::PlainText && !ownMarkup.contains(label->objectName()))

@@ -13,19 +13,8 @@
 
 namespace {
 
-using Entry = QString (*)(const std::uint8_t*, std::size_t);
-
-struct Target {
-    const char* folder;
-    Entry entry;
-};
-
-const Target targets[] = {
-    {"report", fuzzing::receivedReport},
-    {"vek", fuzzing::configFile},
-    {"po", fuzzing::catalogue},
-    {"template", fuzzing::reportTemplate},
-};
+using fuzzing::Target;
+const auto& targets = fuzzing::Targets;
 
 } // namespace
 
@@ -37,12 +26,12 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("path");
         for (int t = 0; t < int(std::size(targets)); ++t) {
-            const QDir folder(QStringLiteral(KSD_FUZZ_CORPUS_DIR "/") + QLatin1String(targets[t].folder));
+            const QDir folder(QStringLiteral(KSD_FUZZ_CORPUS_DIR "/") + QLatin1String(targets[t].name));
             const QStringList files = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
             QVERIFY2(!files.isEmpty(), qPrintable(folder.path() + QStringLiteral(" holds no inputs")));
             for (const QString& file : files)
                 if (file != QLatin1String(".gitattributes"))
-                    QTest::addRow("%s/%s", targets[t].folder, qPrintable(file)) << t << folder.filePath(file);
+                    QTest::addRow("%s/%s", targets[t].name, qPrintable(file)) << t << folder.filePath(file);
         }
     }
     void replay()
@@ -104,7 +93,7 @@ private slots:
         const std::uint8_t none[1] = {0};
         const std::uint8_t shortReply[] = {'C', 29, 3, 'M', 1};
         for (const Target& t : targets)
-            QVERIFY2(t.entry(none, 0).isEmpty(), t.folder);
+            QVERIFY2(t.entry(none, 0).isEmpty(), t.name);
         QVERIFY(fuzzing::receivedReport(shortReply, sizeof shortReply).isEmpty());
     }
 };

@@ -77,6 +77,27 @@ private:
     std::thread m_thread;
 };
 
+// A configuration read that the transmitter answers 300 ms late, on a clock
+// the test moves by hand.
+struct DelayedReply {
+    sim::ManualSimClock clock;
+    SimHidBackend backend;
+    hid::HidDevice* device = nullptr;
+
+    DelayedReply()
+    {
+        backend.setClock(clock);
+        device = backend.open(kVid, kPid);
+        backend.setFault(Fault::Delayed, 300);
+        writeRequest(backend, device, configReadRequest());
+    }
+    void advance(int milliseconds)
+    {
+        clock.advance(std::chrono::milliseconds(milliseconds));
+        backend.timeMoved();
+    }
+};
+
 } // namespace
 
 class TestSimHidBackend : public QObject {
@@ -146,42 +167,28 @@ private slots:
     // late, however slow the machine is.
     void delayedReplyArrivesLate()
     {
-        sim::ManualSimClock clock;
-        SimHidBackend backend;
-        backend.setClock(clock);
-        hid::HidDevice* device = backend.open(kVid, kPid);
-        backend.setFault(Fault::Delayed, 300);
-        writeRequest(backend, device, configReadRequest());
+        DelayedReply rig;
         unsigned char buffer[64];
-        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 0), 0);
-        clock.advance(std::chrono::milliseconds(299));
-        backend.timeMoved();
-        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 0), 0);
-        clock.advance(std::chrono::milliseconds(1));
-        backend.timeMoved();
-        QCOMPARE(backend.readTimeout(device, buffer, sizeof buffer, 0), 64);
+        QCOMPARE(rig.backend.readTimeout(rig.device, buffer, sizeof buffer, 0), 0);
+        rig.advance(299);
+        QCOMPARE(rig.backend.readTimeout(rig.device, buffer, sizeof buffer, 0), 0);
+        rig.advance(1);
+        QCOMPARE(rig.backend.readTimeout(rig.device, buffer, sizeof buffer, 0), 64);
         QCOMPARE(buffer[3], 'S');
     }
 
     // A read that waits wakes when the clock reaches the reply, not before.
     void waitingReadWakesWhenTheClockMoves()
     {
-        sim::ManualSimClock clock;
-        SimHidBackend backend;
-        backend.setClock(clock);
-        hid::HidDevice* device = backend.open(kVid, kPid);
-        backend.setFault(Fault::Delayed, 300);
-        writeRequest(backend, device, configReadRequest());
+        DelayedReply rig;
         std::atomic<int> got{-2};
         std::thread reader([&] {
             unsigned char buffer[64];
-            got = backend.readTimeout(device, buffer, sizeof buffer, 1000);
+            got = rig.backend.readTimeout(rig.device, buffer, sizeof buffer, 1000);
         });
-        clock.advance(std::chrono::milliseconds(200));
-        backend.timeMoved();
+        rig.advance(200);
         QCOMPARE(got.load(), -2);
-        clock.advance(std::chrono::milliseconds(100));
-        backend.timeMoved();
+        rig.advance(100);
         reader.join();
         QCOMPARE(got.load(), 64);
     }

@@ -151,6 +151,8 @@ private:
     void forgetConfigFile();
     void connectControls();
     void createActionFeedback();
+    // A short message in the status bar that goes after a while.
+    void showWord(const QString& message);
 
     Ui::TForm1* ui;
     timing::TimerSource& m_timers;

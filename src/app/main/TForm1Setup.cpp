@@ -121,9 +121,8 @@ void TForm1::createHidComponent(hid::HidBackend& backend, TUSBSettings ids,
     connect(EasyHID1.get(), &TEasyHID::OnRecvData, this, &TForm1::EasyHID1RecvData, Qt::DirectConnection);
     m_transmitterChoice = std::make_unique<TransmitterChoice>(
         *EasyHID1, *this, *ui->StatusBar1,
-        TransmitterChoice::Hooks{
-            [this] { return Form2 && Form2->isRunning(); },
-            [this](const QString& message) { ui->StatusBar1->showMessage(message, StatusMessageMs); }});
+        TransmitterChoice::Hooks{[this] { return Form2 && Form2->isRunning(); },
+                                 [this](const QString& message) { showWord(message); }});
 }
 
 void TForm1::createLivePolling()
@@ -225,14 +224,18 @@ void TForm1::prepareAuxiliaryWindows()
         m_settings, m_rules, m_log, *EasyHID1, *m_polling, [this] { return form2(); }, this);
     m_transfer->setForgetConfigFile([this] { forgetConfigFile(); });
     m_transfer->setDrawRangePanels([this] { DrawRangePanels(); });
-    m_transfer->setShowStatus(
-        [this](const QString& message) { ui->StatusBar1->showMessage(message, StatusMessageMs); });
+    m_transfer->setShowStatus([this](const QString& message) { showWord(message); });
     m_compare = std::make_unique<CompareController>(
         m_settings, m_rules, CompareController::Parts{*m_transfer, *m_configFile, *m_polling}, this,
         std::make_unique<DialogComparisonPrompts>(this));
     m_compare->unsavedWork().markStartup();
     createActionFeedback();
     m_started = true;
+}
+
+void TForm1::showWord(const QString& message)
+{
+    ui->StatusBar1->showMessage(message, StatusMessageMs);
 }
 
 void TForm1::createActionFeedback()
