@@ -19,9 +19,13 @@ void DialogSavePrompts::error(const QString& text)
     messagebox::inform(m_parent, QMessageBox::Critical, QApplication::applicationDisplayName(), text);
 }
 
+namespace saveprompts {
+
 QString withDefaultSuffix(const QString& name, const QString& suffix)
 {
     if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
         return name;
     return name + QLatin1Char('.') + suffix;
 }
+
+} // namespace saveprompts

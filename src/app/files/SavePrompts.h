@@ -29,5 +29,9 @@ private:
     QWidget* m_parent;
 };
 
+namespace saveprompts {
+
 // `name` with `.suffix` appended when it has no extension of its own.
 QString withDefaultSuffix(const QString& name, const QString& suffix);
+
+} // namespace saveprompts

@@ -35,7 +35,7 @@ void RecordingController::BtnAufzeichnenClick()
     const QString chosen = m_prompts->saveFileName(tr("Aufzeichnen"), suggestedName(),
                                                    tr("CSV-Datei") + QStringLiteral(" (*.csv)"));
     if (!chosen.isEmpty())
-        startRecording(withDefaultSuffix(chosen, QStringLiteral("csv")));
+        startRecording(saveprompts::withDefaultSuffix(chosen, QStringLiteral("csv")));
 }
 
 bool RecordingController::startRecording(const QString& fileName)

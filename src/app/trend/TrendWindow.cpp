@@ -127,7 +127,7 @@ void TrendWindow::BtnBildSpeichernClick()
     const QString chosen = m_prompts->saveFileName(tr("Bild speichern"), suggestion,
                                                    tr("PNG-Bild") + QStringLiteral(" (*.png)"));
     if (!chosen.isEmpty())
-        saveImage(withDefaultSuffix(chosen, QStringLiteral("png")));
+        saveImage(saveprompts::withDefaultSuffix(chosen, QStringLiteral("png")));
 }
 
 bool TrendWindow::saveImage(const QString& fileName)
