@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QWidget>
 
+namespace rangepanels {
+
 graphics::RangeScene rangeSceneFrom(const config::Settings& settings, const config::EditingRules& rules)
 {
     graphics::RangeScene scene;
@@ -37,6 +39,8 @@ void fillOutputSwatch(QWidget* swatch, int output)
             .arg(swatch->objectName(), graphics::outputColour(output).name()));
 }
 
+} // namespace rangepanels
+
 RangePanels::RangePanels(const config::Settings& settings, const config::EditingRules& rules,
                          QWidget* conductivityPanel, QWidget* temperaturePanel, QObject* parent)
     : QObject(parent), m_settings(settings), m_rules(rules)
@@ -52,13 +56,13 @@ RangePanels::RangePanels(const config::Settings& settings, const config::Editing
         picture.widget->setAttribute(Qt::WA_OpaquePaintEvent);
         picture.widget->installEventFilter(this);
     }
-    m_scene = rangeSceneFrom(m_settings, m_rules);
+    m_scene = rangepanels::rangeSceneFrom(m_settings, m_rules);
     describe();
 }
 
 void RangePanels::DrawRangePanels()
 {
-    graphics::RangeScene scene = rangeSceneFrom(m_settings, m_rules);
+    graphics::RangeScene scene = rangepanels::rangeSceneFrom(m_settings, m_rules);
     const bool hadNeedles = m_marks.has_value();
     m_marks.reset();
     if (scene != m_scene) {

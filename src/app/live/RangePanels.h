@@ -21,12 +21,16 @@ class Settings;
 class EditingRules;
 } // namespace config
 
+namespace rangepanels {
+
 // The drawing input from the model: the outputs, the range and the labels in
 // the current language.
 graphics::RangeScene rangeSceneFrom(const config::Settings& settings, const config::EditingRules& rules);
 
 // Fills an output's colour swatch (output 0 or 1) in the colour of its window and ramp.
 void fillOutputSwatch(QWidget* swatch, int output);
+
+} // namespace rangepanels
 
 class RangePanels : public QObject {
     Q_OBJECT

@@ -45,8 +45,8 @@ void TForm1::prepareWidgets()
     m_log.setMainSink(ui->Memo_Log);
     ui->Memo_Log->addSaveButtonBeside(ui->BtnClear);
     m_rangePanels = std::make_unique<RangePanels>(m_settings, m_rules, ui->Panel_LF, ui->Panel_Temperatur);
-    fillOutputSwatch(ui->Panel5, 0);
-    fillOutputSwatch(ui->Panel6, 1);
+    rangepanels::fillOutputSwatch(ui->Panel5, 0);
+    rangepanels::fillOutputSwatch(ui->Panel6, 1);
     for (QSpinBox* frequency : {ui->SpinEditFreq1, ui->SpinEditFreq2})
         frequency->setRange(protocol::LowestTestHz, protocol::HighestTestHz);
     m_rules.setLogSink([this](const QString& line) { m_log.append(line); });
