@@ -580,7 +580,7 @@ private slots:
         QFETCH(bool, error);
         QString message;
         const AppOptions options =
-            parseOptions(QStringList{QStringLiteral("ksd-devo")} + arguments, &message);
+            appoptions::parseOptions(QStringList{QStringLiteral("ksd-devo")} + arguments, &message);
         QCOMPARE(QDir::fromNativeSeparators(options.configFile), file);
         QCOMPARE(!message.isEmpty(), error);
     }
@@ -589,8 +589,9 @@ private slots:
     void everyCommandLineMistakeIsReported()
     {
         QString message;
-        parseOptions({"ksd-devo", "--vid", "zz", "--pid", "10000", "--sim-trace", "t.txt", "a.vek", "b.vek"},
-                     &message);
+        appoptions::parseOptions(
+            {"ksd-devo", "--vid", "zz", "--pid", "10000", "--sim-trace", "t.txt", "a.vek", "b.vek"},
+            &message);
         QCOMPARE(message.split('\n'),
                  QStringList({"--vid erwartet eine Kennung in Hex wie 04D8, nicht „zz“.",
                               "--pid erwartet eine Kennung in Hex wie 04D8, nicht „10000“.",

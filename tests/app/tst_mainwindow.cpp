@@ -273,7 +273,7 @@ private slots:
             int init() override { return result; }
         } backend;
         backend.result = initResult;
-        const QString message = startHidLibrary(backend);
+        const QString message = appsetup::startHidLibrary(backend);
         QCOMPARE(!message.isEmpty(), reported);
         if (reported)
             QVERIFY2(message.contains(QStringLiteral("HID-Bibliothek")), qPrintable(message));

@@ -52,7 +52,7 @@ private slots:
         // A display name would be appended to every caption by the platform.
         const QString name = QCoreApplication::applicationName();
         const QLocale locale;
-        setUpApplication();
+        appsetup::setUpApplication();
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("KSD-2x-DEVO"));
         QCoreApplication::setApplicationName(QStringLiteral("probe"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));

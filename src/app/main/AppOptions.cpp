@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace appoptions {
+
 AppOptions parseOptions(const QStringList& givenArguments, QString* error)
 {
     QStringList arguments = givenArguments;
@@ -64,3 +66,5 @@ AppOptions parseOptions(const QStringList& givenArguments, QString* error)
         *error = errors.join(QLatin1Char('\n'));
     return options;
 }
+
+} // namespace appoptions

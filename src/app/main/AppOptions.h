@@ -14,6 +14,10 @@ struct AppOptions {
     QString screenshot;    // picture of the window to save once it shows readings; the program then ends
 };
 
+namespace appoptions {
+
 // Reads the command line; every bad option leaves its message in `error`, one
 // line each.
 AppOptions parseOptions(const QStringList& arguments, QString* error);
+
+} // namespace appoptions

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace appsetup {
+
 void setUpApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("KSD-2x-DEVO"));
@@ -16,6 +18,17 @@ void setUpApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("ksd-devo"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
+
+QString startHidLibrary(hid::HidBackend& backend)
+{
+    if (backend.init() == 0)
+        return {};
+    return QCoreApplication::translate("ApplicationSetup",
+                                       "Die HID-Bibliothek kann nicht gestartet werden. Das Programm läuft "
+                                       "weiter, findet aber keine KSD am USB.");
+}
+
+} // namespace appsetup
 
 QtGermanCatalogue::QtGermanCatalogue()
     : m_translator(i18n::TranslationSwitch::qtCatalogue(QStringLiteral("de")))
@@ -28,13 +41,4 @@ QtGermanCatalogue::~QtGermanCatalogue()
 {
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator);
-}
-
-QString startHidLibrary(hid::HidBackend& backend)
-{
-    if (backend.init() == 0)
-        return {};
-    return QCoreApplication::translate("ApplicationSetup",
-                                       "Die HID-Bibliothek kann nicht gestartet werden. Das Programm läuft "
-                                       "weiter, findet aber keine KSD am USB.");
 }

@@ -14,14 +14,14 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    setUpApplication();
+    appsetup::setUpApplication();
 
     // Until the main window applies the chosen language, Qt's own texts (the
     // help text, the buttons of an error box) are German like the program's.
     auto qtGerman = std::make_unique<QtGermanCatalogue>();
 
     QString error;
-    const AppOptions options = parseOptions(app.arguments(), &error);
+    const AppOptions options = appoptions::parseOptions(app.arguments(), &error);
     if (!error.isEmpty()) {
         messagebox::informAndWait(nullptr, QMessageBox::Critical, QApplication::applicationName(), error);
         return 2;
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         if (!options.configFile.isEmpty())
             QTimer::singleShot(0, &form1, [&form1, &options] { form1.openConfigFile(options.configFile); });
         if (!options.screenshot.isEmpty())
-            takeScreenshotWhenReady(form1, options.screenshot);
+            screenshot::takeScreenshotWhenReady(form1, options.screenshot);
         result = QApplication::exec();
     }
     backend->exit();
