@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <cstdio>
 
+namespace screenshot {
+
 namespace {
 
 constexpr int CheckMs = 100;
@@ -50,3 +52,5 @@ void takeScreenshotWhenReady(TForm1& window, const QString& file, int limitMs)
     });
     check->start(CheckMs);
 }
+
+} // namespace screenshot

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         messagebox::informAndWait(nullptr, QMessageBox::Critical, QApplication::applicationName(), error);
         return 2;
     }
-    const QString hidProblem = startHidLibrary(*backend);
+    const QString hidProblem = appsetup::startHidLibrary(*backend);
     if (!hidProblem.isEmpty())
         messagebox::informAndWait(nullptr, QMessageBox::Critical, QApplication::applicationName(),
                                   hidProblem);
