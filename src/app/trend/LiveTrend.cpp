@@ -11,6 +11,8 @@
 
 #include <QAbstractButton>
 
+namespace livetrend {
+
 void applyTrendSettings(graphics::TrendScene& scene, const config::Settings& settings,
                         const config::EditingRules& rules)
 {
@@ -31,6 +33,8 @@ void applyTrendSettings(graphics::TrendScene& scene, const config::Settings& set
                 graphics::TrendSwitchPoint{output, quantity, settings.number(point), label});
     }
 }
+
+} // namespace livetrend
 
 LiveTrend::LiveTrend(LivePolling& polling, TEasyHID& hid, const config::Settings& settings,
                      const config::EditingRules& rules, timing::TimerSource& timers,
@@ -69,8 +73,10 @@ void LiveTrend::BtnVerlaufClick()
     if (!m_trendWindow) {
         m_trendWindow = new TrendWindow(
             m_history,
-            [this](graphics::TrendScene& scene) { applyTrendSettings(scene, m_settings, m_rules); }, m_timers,
-            std::make_unique<DialogSavePrompts>(m_window), m_window);
+            [this](graphics::TrendScene& scene) {
+                livetrend::applyTrendSettings(scene, m_settings, m_rules);
+            },
+            m_timers, std::make_unique<DialogSavePrompts>(m_window), m_window);
     }
     if (m_window)
         placement::fitOver(*m_trendWindow, *m_window);

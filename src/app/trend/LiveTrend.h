@@ -23,10 +23,14 @@ class Settings;
 class EditingRules;
 } // namespace config
 
+namespace livetrend {
+
 // The conductivity unit of the selected range and the switch points of the
 // outputs in switch-point mode, each on the axis of its source.
 void applyTrendSettings(graphics::TrendScene& scene, const config::Settings& settings,
                         const config::EditingRules& rules);
+
+} // namespace livetrend
 
 class LiveTrend : public QObject {
     Q_OBJECT
