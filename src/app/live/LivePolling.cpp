@@ -136,7 +136,7 @@ void LivePolling::UpdatePolling()
 
 void LivePolling::GetButtonClick()
 {
-    sendRequest(m_hid, protocol::measurementRequest());
+    request::sendRequest(m_hid, protocol::measurementRequest());
 }
 
 void LivePolling::measurementReply(const protocol::TUsbReport& reply)

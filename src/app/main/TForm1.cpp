@@ -306,22 +306,22 @@ void TForm1::BtnClearClick()
 
 void TForm1::BtnGetVersionClick()
 {
-    sendRequest(*EasyHID1, protocol::versionRequest());
+    request::sendRequest(*EasyHID1, protocol::versionRequest());
 }
 
 void TForm1::BtnSetFreQ1Click()
 {
-    sendRequest(*EasyHID1, protocol::frequencyTestRequest(ui->SpinEditFreq1->value()));
+    request::sendRequest(*EasyHID1, protocol::frequencyTestRequest(ui->SpinEditFreq1->value()));
 }
 
 void TForm1::BtnSetFreQ2Click()
 {
-    sendRequest(*EasyHID1, protocol::frequencyTestRequest(ui->SpinEditFreq2->value()));
+    request::sendRequest(*EasyHID1, protocol::frequencyTestRequest(ui->SpinEditFreq2->value()));
 }
 
 void TForm1::BtnMesswertClick()
 {
-    sendRequest(*EasyHID1, protocol::measuredValueRequest());
+    request::sendRequest(*EasyHID1, protocol::measuredValueRequest());
 }
 
 void TForm1::Beenden1Click()

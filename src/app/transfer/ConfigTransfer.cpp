@@ -71,7 +71,7 @@ void ConfigTransfer::BtnLesenClick()
         m_forgetConfigFile();
     m_polling.setLivePolling(false);
     m_comparisonReads = 0;
-    sendRequest(m_hid, protocol::configReadRequest());
+    request::sendRequest(m_hid, protocol::configReadRequest());
     showDialog(rs::rsleseconfig());
 }
 
@@ -81,7 +81,7 @@ bool ConfigTransfer::readForComparison()
         return false;
     m_polling.setLivePolling(false);
     ++m_comparisonReads;
-    sendRequest(m_hid, protocol::configReadRequest());
+    request::sendRequest(m_hid, protocol::configReadRequest());
     showDialog(rs::rsleseconfig());
     return true;
 }
@@ -115,7 +115,7 @@ void ConfigTransfer::BtnSchreibenClick()
         return;
     }
     m_sentFields = frame.fields;
-    sendRequest(m_hid, frame.sendBuffer);
+    request::sendRequest(m_hid, frame.sendBuffer);
     showDialog(rs::rsschreibeconfig());
 }
 

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+namespace request {
+
 // False, and nothing sent, while no transmitter is connected.
 inline bool sendRequest(TEasyHID& hid, const QByteArray& buffer)
 {
@@ -13,3 +15,5 @@ inline bool sendRequest(TEasyHID& hid, const QByteArray& buffer)
     hid.WriteReport(buffer);
     return true;
 }
+
+} // namespace request
