@@ -67,8 +67,15 @@ void TEasyHID::startReader()
     m_reader->setIdentifiers(m_usbSettings.VID, m_usbSettings.PID);
     m_reader->setDevicePath(m_devicePath);
     m_reader->setTiming(m_readerTiming);
+    m_reader->setClock(*m_readerClock);
     m_handOver->readerStarting();
     m_reader->start();
+}
+
+void TEasyHID::readerTimeMoved()
+{
+    if (m_reader)
+        m_reader->timeMoved();
 }
 
 void TEasyHID::stopReader()

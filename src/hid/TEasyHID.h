@@ -36,6 +36,11 @@ public:
 
     // The reader's delays; read when the reader starts.
     void setReaderTiming(TUsbHidBackgroundThread::Timing timing) { m_readerTiming = timing; }
+    // The clock the reader's delays go by; the steady clock unless set. Read
+    // when the reader starts; must outlive the component.
+    void setReaderClock(timing::WaitClock& clock) { m_readerClock = &clock; }
+    // Wakes the running reader's delay after a hand-moved clock was moved.
+    void readerTimeMoved();
 
     void Start();
     // true: (re)start the reader with the current USBSettings; false: stop it,
@@ -86,6 +91,7 @@ private:
 
     TUSBSettings m_usbSettings;
     TUsbHidBackgroundThread::Timing m_readerTiming;
+    timing::WaitClock* m_readerClock = &timing::WaitClock::steady();
     bool m_isConnected = false;
     QString m_devicePath;
     hid::HidDeviceInfo m_connectedDevice;

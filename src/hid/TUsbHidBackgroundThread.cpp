@@ -41,11 +41,19 @@ void TUsbHidBackgroundThread::requestStop()
     m_pauseWake.notify_all();
 }
 
+void TUsbHidBackgroundThread::timeMoved()
+{
+    std::lock_guard lock(m_pauseMutex);
+    m_pauseWake.notify_all();
+}
+
 bool TUsbHidBackgroundThread::pause(int milliseconds)
 {
     std::unique_lock lock(m_pauseMutex);
-    return !m_pauseWake.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                 [this] { return stopRequested(); });
+    const auto until = m_clock->now() + std::chrono::milliseconds(milliseconds);
+    while (!stopRequested() && m_clock->now() < until)
+        m_clock->waitUntil(m_pauseWake, lock, until);
+    return !stopRequested();
 }
 
 void TUsbHidBackgroundThread::run()

@@ -3,6 +3,7 @@
 // reads its input reports one by one, notices when it is lost, and hands all of
 // it to the main thread. All waiting on the device happens here.
 #include "common/ReportLength.h"
+#include "common/WaitClock.h"
 #include "hid/HandOver.h"
 #include "hid/HidBackend.h"
 #include "hid/SharedDevice.h"
@@ -61,6 +62,10 @@ public:
     // identifiers, none while there are several.
     void setDevicePath(const QString& path) { m_devicePath = path; }
     void setTiming(Timing timing) { m_timing = timing; }
+    // The clock the delays go by; the steady clock unless set. Must outlive the reader.
+    void setClock(timing::WaitClock& clock) { m_clock = &clock; }
+    // Wakes a delay waiting on a hand-moved clock so that it looks at the time again.
+    void timeMoved();
 
     // Seen at the top of the next pass; also cuts a delay short.
     void requestStop();
@@ -92,6 +97,7 @@ private:
     hid::HandOver& m_handOver;
     Targets m_targets;
     Timing m_timing;
+    timing::WaitClock* m_clock = &timing::WaitClock::steady();
 
     unsigned char ReadBuffer[ReportLength] = {};
     qint64 LastReadResult = 0;

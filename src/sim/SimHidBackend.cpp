@@ -105,7 +105,7 @@ SimHidBackend::Unit* SimHidBackend::liveUnit(const hid::HidDevice* device)
     return owner.plugged && handle->plugGeneration == owner.plugGeneration ? &owner : nullptr;
 }
 
-void SimHidBackend::setClock(SimClock& clock)
+void SimHidBackend::setClock(timing::WaitClock& clock)
 {
     std::lock_guard lock(m_mutex);
     m_clock = &clock;

@@ -4,9 +4,9 @@
 // each with its own serial number, path, stored configuration and readings. Safe
 // for one thread reading while another writes or switches faults, as with real
 // hidapi. Calls that name no transmitter mean the first.
+#include "common/WaitClock.h"
 #include "hid/HidBackend.h"
 #include "hid/UsbSettings.h"
-#include "sim/SimClock.h"
 #include "sim/VirtualTransmitter.h"
 
 #include <QFile>
@@ -30,7 +30,7 @@ public:
     // The clock that decides when delayed replies are due and how long reads
     // wait; the steady clock unless set. Set it before the first request. The
     // clock must outlive the backend.
-    void setClock(SimClock& clock);
+    void setClock(timing::WaitClock& clock);
     // Wakes the readers waiting on a hand-moved clock so that they look again.
     void timeMoved();
 
@@ -93,7 +93,7 @@ public:
     static QString product();
 
 private:
-    using Clock = SimClock;
+    using Clock = timing::WaitClock;
     struct Handle;
     struct Pending {
         Clock::TimePoint due;
@@ -120,7 +120,7 @@ private:
     std::condition_variable m_changed;
     const std::uint16_t m_vendorId;
     const std::uint16_t m_productId;
-    SimClock* m_clock = &SimClock::steady();
+    timing::WaitClock* m_clock = &timing::WaitClock::steady();
     Clock::TimePoint m_start = m_clock->now();
     std::vector<Unit> m_units; // never shrinks: a number names one transmitter for good
     std::vector<std::unique_ptr<Handle>> m_handles;

@@ -107,12 +107,8 @@ private slots:
     void withoutDeviceOneDisconnectionThenSilence()
     {
         Rig rig;
-        QElapsedTimer clock;
-        clock.start();
         rig.hid->Start();
         QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 1, ThreadWaitMs);
-        QVERIFY2(clock.elapsed() >= kRigTiming.startDelayMs - 5,
-                 "the first notification waits for the start delay");
         QCOMPARE(rig.events[0].connected, false);
 
         // The reader keeps looking; in the meantime nobody hears of it.
@@ -121,6 +117,51 @@ private slots:
         QCOMPARE(rig.statuses, QStringList({kStarting, kRunning}));
         QVERIFY(!rig.hid->IsConnected());
         QCOMPARE(rig.fake.openedIds().mid(0, 2), QList<std::uint16_t>({0x04D8, 0x003F}));
+        QCOMPARE(rig.wrongThread, 0);
+    }
+
+    // The reader's delays go by its clock: nothing is reported before the start
+    // delay has passed, and a device that is there is opened only once the retry
+    // delay has passed, to the millisecond.
+    void delaysGoByTheReaderClock()
+    {
+        Rig rig;
+        timing::ManualWaitClock clock;
+        rig.hid->setReaderClock(clock);
+        rig.fake.plugIn();
+        rig.hid->Start();
+
+        const auto step = [&](int milliseconds) {
+            const int waits = clock.waitsBegun();
+            clock.advance(std::chrono::milliseconds(milliseconds));
+            rig.hid->readerTimeMoved();
+            return waits;
+        };
+        // Until the reader waits again, or has gone on to what follows the wait.
+        const auto settled = [&](int waitsBefore, qsizetype eventsBefore) {
+            return clock.waitsBegun() > waitsBefore || rig.events.size() > eventsBefore;
+        };
+
+        QTRY_VERIFY_WITH_TIMEOUT(clock.waitsBegun() == 1, ThreadWaitMs);
+        QVERIFY(rig.events.isEmpty());
+        int waits = step(kRigTiming.startDelayMs - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(waits, 0), ThreadWaitMs);
+        QVERIFY2(rig.events.isEmpty(), "nothing before the start delay has passed");
+
+        waits = step(1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 1, ThreadWaitMs);
+        QCOMPARE(rig.events[0].connected, false);
+        QTRY_VERIFY_WITH_TIMEOUT(clock.waitsBegun() > waits, ThreadWaitMs);
+        QCOMPARE(rig.fake.openCalls(), 0);
+
+        waits = step(kRigTiming.retryDelayMs - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(waits, 1), ThreadWaitMs);
+        QCOMPARE(rig.fake.openCalls(), 0);
+        QCOMPARE(rig.events.size(), 1);
+
+        step(1);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.connectedNow(), ThreadWaitMs);
+        QCOMPARE(rig.fake.openCalls(), 1);
         QCOMPARE(rig.wrongThread, 0);
     }
 

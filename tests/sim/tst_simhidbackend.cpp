@@ -80,7 +80,7 @@ private:
 // A configuration read that the transmitter answers 300 ms late, on a clock
 // the test moves by hand.
 struct DelayedReply {
-    sim::ManualSimClock clock;
+    timing::ManualWaitClock clock;
     SimHidBackend backend;
     hid::HidDevice* device = nullptr;
 

@@ -1,10 +1,10 @@
-#include "SimClock.h"
+#include "common/WaitClock.h"
 
-namespace sim {
+namespace timing {
 
 namespace {
 
-class SteadyClock : public SimClock {
+class SteadyClock : public WaitClock {
 public:
     TimePoint now() const override { return std::chrono::steady_clock::now(); }
     void waitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
@@ -19,29 +19,31 @@ public:
 
 } // namespace
 
-SimClock& SimClock::steady()
+WaitClock& WaitClock::steady()
 {
     static SteadyClock clock;
     return clock;
 }
 
-SimClock::TimePoint ManualSimClock::now() const
+WaitClock::TimePoint ManualWaitClock::now() const
 {
     std::lock_guard lock(m_mutex);
     return m_now;
 }
 
-void ManualSimClock::waitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
-                               TimePoint until) const
+void ManualWaitClock::waitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                                TimePoint until) const
 {
-    if (now() < until)
+    if (now() < until) {
+        ++m_waitsBegun;
         changed.wait(lock);
+    }
 }
 
-void ManualSimClock::advance(std::chrono::milliseconds step)
+void ManualWaitClock::advance(std::chrono::milliseconds step)
 {
     std::lock_guard lock(m_mutex);
     m_now += step;
 }
 
-} // namespace sim
+} // namespace timing
