@@ -14,6 +14,7 @@ struct ValueAxis {
     int decimals = 0; // enough to tell two neighbouring ticks apart
 
     std::vector<double> ticks() const;
+    bool operator==(const ValueAxis&) const = default;
 };
 
 // The smallest axis with round ends that holds `low` to `high` in at most about
@@ -24,6 +25,7 @@ ValueAxis niceValueAxis(double low, double high, double minimumSpan, int maxTick
 struct TimeTick {
     qint64 timeMs = 0;
     QString label; // clock time in `zone`: "14:05" or, for steps under a minute, "14:05:30"
+    bool operator==(const TimeTick&) const = default;
 };
 
 // Ticks on whole clock steps (1 s up to 12 h) between `startMs` and `endMs`, at

@@ -129,12 +129,6 @@ int TrendFrame::yOf(TrendQuantity quantity, double displayValue) const
     return static_cast<int>(std::lround(std::clamp(y, -1.0e6, 1.0e6)));
 }
 
-qint64 TrendFrame::timeAt(int x) const
-{
-    const qint64 length = span.endMs - span.startMs;
-    return span.startMs + (qint64(x) - plot.left()) * length / std::max(1, span.columns);
-}
-
 TrendFrame trendFrame(QSize size, const TrendRing& ring, const TrendScene& scene, const QFontMetrics& fm)
 {
     return trendFrame(size, scene, fm,
@@ -171,6 +165,9 @@ TrendFrame trendFrame(QSize size, const TrendScene& scene, const QFontMetrics& f
     const int right = size.width() - TrendPadding - widestTick(frame.axes[1], fm) - TrendLabelGap;
     frame.plot = QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom)));
     frame.span.columns = frame.plot.width();
+    const int labelWidth = fm.horizontalAdvance(QStringLiteral("00:00:00")) + 3 * TrendPadding;
+    frame.ticks = timeTicks(frame.span.startMs, frame.span.endMs, scene.timeZone,
+                            std::max(1, frame.plot.width() / labelWidth));
     return frame;
 }
 

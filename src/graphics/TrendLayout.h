@@ -28,11 +28,12 @@ struct TrendFrame {
     std::array<ValueAxis, 2> axes;            // by TrendQuantity, in display units
     std::array<SpanStatistics, 2> statistics; // by TrendQuantity, in display units
     std::array<double, 2> toDisplay{1, 1};    // factor from the ring's units to the axis units
+    std::vector<TimeTick> ticks;              // on the time axis
 
     int xOf(qint64 timeMs) const { return plot.left() + span.columnOf(timeMs); }
     int yOf(TrendQuantity quantity, double displayValue) const;
-    // The time at the left edge of a column.
-    qint64 timeAt(int x) const;
+    // The earliest time of the column at `x`.
+    qint64 timeAt(int x) const { return span.columnStartMs(x - plot.left()); }
 };
 
 TrendFrame trendFrame(QSize size, const TrendRing& ring, const TrendScene& scene, const QFontMetrics& fm);

@@ -4,9 +4,12 @@
 #include <QFontMetrics>
 #include <QLine>
 #include <QPainter>
+#include <QRegion>
 #include <QVector>
 #include <algorithm>
 #include <optional>
+#include <span>
+#include <utility>
 
 namespace graphics {
 
@@ -62,8 +65,24 @@ void drawSwitchPoints(QPainter& painter, const TrendFrame& frame, const TrendSce
     }
 }
 
+// The columns of a trace that can reach the pixels from `left` to `right`:
+// a 2-pixel line reaches one pixel beside its column, and the line that joins
+// a column to the one before can cross from far off.
+std::pair<std::size_t, std::size_t>
+columnsReaching(const TrendFrame& frame, const std::vector<TraceColumn>& trace, int left, int right)
+{
+    const auto xBefore = [&frame](const TraceColumn& column, int x) {
+        return frame.plot.left() + column.column < x;
+    };
+    const auto first = std::lower_bound(trace.begin(), trace.end(), left - 3, xBefore);
+    const auto end = std::lower_bound(first, trace.end(), right + 4, xBefore);
+    const std::size_t from = static_cast<std::size_t>(first - trace.begin());
+    const std::size_t to = static_cast<std::size_t>(end - trace.begin());
+    return {from > 0 ? from - 1 : 0, std::min(trace.size(), to + 1)};
+}
+
 void drawTrace(QPainter& painter, const TrendFrame& frame, TrendQuantity quantity,
-               const std::vector<TraceColumn>& trace)
+               std::span<const TraceColumn> trace)
 {
     const double factor = frame.toDisplay[indexOf(quantity)];
     // Separate segments rather than one polyline: a wide polyline is stroked
@@ -94,6 +113,21 @@ void drawTrace(QPainter& painter, const TrendFrame& frame, TrendQuantity quantit
     painter.setPen(QPen(traceColour(quantity), 2));
     painter.drawLines(lines);
     painter.drawPoints(lonePoints.data(), static_cast<int>(lonePoints.size()));
+}
+
+// The whole trace, or the parts of it that reach into `area`.
+void drawTrace(QPainter& painter, const TrendFrame& frame, TrendQuantity quantity,
+               const std::vector<TraceColumn>& trace, const QRegion& area)
+{
+    if (area.isEmpty()) {
+        drawTrace(painter, frame, quantity, std::span<const TraceColumn>(trace));
+        return;
+    }
+    // The traces are drawn within the plot only.
+    for (const QRect& rect : area& frame.plot) {
+        const auto [from, to] = columnsReaching(frame, trace, rect.left(), rect.right());
+        drawTrace(painter, frame, quantity, std::span<const TraceColumn>(trace.data() + from, to - from));
+    }
 }
 
 void drawAxisLabels(QPainter& painter, const TrendFrame& frame, const std::vector<TimeTick>& ticks)
@@ -240,18 +274,18 @@ QRect trendCursorArea(const TrendFrame& frame, const TrendRing& ring, const Tren
     return area & cursorClip(frame);
 }
 
-void drawTrendPicture(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene,
-                      const TrendFrame& frame, TrendTraces& traces)
+void drawTrendPicture(QPainter& painter, QSize size, const TrendScene& scene, const TrendFrame& frame,
+                      const TrendTraces& traces, const QRegion& area)
 {
+    painter.save();
+    if (!area.isEmpty())
+        painter.setClipRegion(area, Qt::IntersectClip);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
 
-    const QFontMetrics fm = painter.fontMetrics();
-    const int labelWidth = fm.horizontalAdvance(QStringLiteral("00:00:00")) + 3 * Padding;
-    const std::vector<TimeTick> ticks = timeTicks(frame.span.startMs, frame.span.endMs, scene.timeZone,
-                                                  std::max(1, frame.plot.width() / labelWidth));
+    const std::vector<TimeTick>& ticks = frame.ticks;
 
     drawGrid(painter, frame, ticks);
     // The frame goes under the lines, so that a reading or a switch point at an
@@ -261,10 +295,10 @@ void drawTrendPicture(QPainter& painter, QSize size, const TrendRing& ring, cons
     painter.drawRect(frame.plot.adjusted(0, 0, -1, -1));
     painter.setClipRect(frame.plot, Qt::IntersectClip);
     drawSwitchPoints(painter, frame, scene);
-    reduceTraces(ring, frame.span, traces);
     // Conductivity last: it is the reading the outputs usually switch on.
-    drawTrace(painter, frame, TrendQuantity::Temperature, traces[indexOf(TrendQuantity::Temperature)]);
-    drawTrace(painter, frame, TrendQuantity::Conductivity, traces[indexOf(TrendQuantity::Conductivity)]);
+    drawTrace(painter, frame, TrendQuantity::Temperature, traces[indexOf(TrendQuantity::Temperature)], area);
+    drawTrace(painter, frame, TrendQuantity::Conductivity, traces[indexOf(TrendQuantity::Conductivity)],
+              area);
     painter.restore();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -277,13 +311,13 @@ void drawTrendPicture(QPainter& painter, QSize size, const TrendRing& ring, cons
         painter.drawText(frame.plot, Qt::AlignCenter, scene.texts.noReadings);
     }
     painter.restore();
+    painter.restore();
 }
 
 void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene)
 {
     const TrendFrame frame = trendFrame(size, ring, scene, painter.fontMetrics());
-    TrendTraces traces;
-    drawTrendPicture(painter, size, ring, scene, frame, traces);
+    drawTrendPicture(painter, size, scene, frame, reduceTraces(ring, frame.span));
     drawTrendCursor(painter, frame, ring, scene);
 }
 

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 class QFontMetrics;
@@ -19,10 +20,11 @@ namespace graphics {
 void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene);
 
 // The parts of drawTrend(), for a chart that keeps its picture and draws the
-// reading under the pointer over it. `frame` comes from trendFrame() for the
-// same size, ring, scene and font; `traces` is scratch memory reused between calls.
-void drawTrendPicture(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene,
-                      const TrendFrame& frame, TrendTraces& traces);
+// reading under the pointer over it. `frame` comes from trendFrame() and
+// `traces` from reduceTraces() for the same size, ring, scene and font. With an
+// `area`, only the pixels within it are drawn, as the whole picture has them.
+void drawTrendPicture(QPainter& painter, QSize size, const TrendScene& scene, const TrendFrame& frame,
+                      const TrendTraces& traces, const QRegion& area = QRegion());
 void drawTrendCursor(QPainter& painter, const TrendFrame& frame, const TrendRing& ring,
                      const TrendScene& scene);
 // The entry the pointer marks (scene.cursorMs), -1 for none.

@@ -36,20 +36,22 @@ template <typename Visit> void forEachIn(const TrendRing& ring, qint64 startMs, 
         }
 }
 
-} // namespace
-
-void reduceTraces(const TrendRing& ring, const TrendSpan& span, TrendTraces& into)
+// Gathers the columns of the span's entries from `fromMs` to `toMs`, both
+// included, onto the end of `into`. The entry before `fromMs` decides whether
+// the first reading is joined to an earlier one, as in a pass over the whole span.
+void gather(const TrendRing& ring, const TrendSpan& span, qint64 fromMs, qint64 toMs, TrendTraces& into)
 {
-    for (auto& trace : into)
-        trace.clear();
-    if (span.columns <= 0 || span.endMs < span.startMs)
-        return;
-
     std::array<Gathering, 2> gathering;
     bool joinable = false; // the previous reading may be joined to the next one
     qint64 previousTime = 0;
+    const int first = ring.lowerBound(fromMs);
+    if (first > 0) {
+        const TrendSample& before = ring.at(first - 1);
+        joinable = !before.isBreak() && before.timeMs >= span.startMs;
+        previousTime = before.timeMs;
+    }
     int order = 0;
-    forEachIn(ring, span.startMs, span.endMs, [&](const TrendSample& sample) {
+    forEachIn(ring, fromMs, toMs, [&](const TrendSample& sample) {
         if (sample.isBreak()) {
             joinable = false;
             return;
@@ -79,6 +81,50 @@ void reduceTraces(const TrendRing& ring, const TrendSpan& span, TrendTraces& int
     });
     for (std::size_t q = 0; q < gathering.size(); ++q)
         gathering[q].flush(into[q]);
+}
+
+bool spanIsEmpty(const TrendSpan& span)
+{
+    return span.columns <= 0 || span.endMs < span.startMs;
+}
+
+} // namespace
+
+void reduceTraces(const TrendRing& ring, const TrendSpan& span, TrendTraces& into)
+{
+    for (auto& trace : into)
+        trace.clear();
+    if (!spanIsEmpty(span))
+        gather(ring, span, span.startMs, span.endMs, into);
+}
+
+int updateTraces(const TrendRing& ring, const TrendSpan& before, const TrendSpan& after, TrendTraces& traces)
+{
+    // The first column loses what the span leaves behind; entries the ring
+    // dropped from its start were the oldest, so at most the columns up to the
+    // oldest entry left lost any. The last column gains the new entries.
+    const int last = after.columns - 1;
+    const int head = ring.isEmpty() ? 0 : std::max(0, after.columnOf(ring.at(0).timeMs));
+    if (spanIsEmpty(after) || spanIsEmpty(before) || !before.sameColumns(after) || head + 1 >= last) {
+        reduceTraces(ring, after, traces);
+        return -1;
+    }
+    TrendTraces kept;
+    for (std::size_t q = 0; q < traces.size(); ++q)
+        for (const TraceColumn& column : traces[q])
+            if (column.column > head && column.column < last)
+                kept[q].push_back(column);
+    TrendTraces fresh;
+    gather(ring, after, after.startMs, after.columnStartMs(head + 1) - 1, fresh);
+    for (std::size_t q = 0; q < traces.size(); ++q) {
+        traces[q] = std::move(fresh[q]);
+        traces[q].insert(traces[q].end(), kept[q].begin(), kept[q].end());
+        // Whatever came before the first reading has left the span.
+        if (!traces[q].empty())
+            traces[q].front().joinsPrevious = false;
+    }
+    gather(ring, after, after.columnStartMs(last), after.endMs, traces);
+    return head;
 }
 
 TrendTraces reduceTraces(const TrendRing& ring, const TrendSpan& span)

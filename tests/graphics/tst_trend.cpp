@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "graphics/SlidingStatistics.h"
 #include "graphics/TrendAxes.h"
+#include "graphics/TrendCanvas.h"
 #include "graphics/TrendPainter.h"
 #include "graphics/TrendReduction.h"
 #include "graphics/TrendRing.h"
@@ -448,6 +449,82 @@ private slots:
         ring.appendBreak(T0 + 4000);
         ring.append(T0 + 9000, 9, 9);
         QCOMPARE(nearestReading(ring, T0 + atMs, toleranceMs), index);
+    }
+
+    // The chart as readings arrive: the kept reduction and picture, brought up
+    // to date for each reading, are exactly what a fresh reduction and a whole
+    // new picture give, while most readings draw only a small part again.
+    void keptPictureFollowsTheReadings_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<qint64>("spanMs");
+        QTest::addColumn<int>("breakEvery"); // 0: none
+        // A ring too small for its span loses readings all over the first part.
+        QTest::addColumn<bool>("mostlyLittle");
+        QTest::newRow("a day at 1 s, 24 h span")
+            << int(TrendRing::DayCapacity) << qint64(86400000) << 0 << true;
+        QTest::newRow("breaks and lost replies")
+            << int(TrendRing::DayCapacity) << qint64(86400000) << 7 << true;
+        QTest::newRow("ring losing readings inside the span") << 3000 << qint64(3600000) << 0 << false;
+        // Columns of 1.3 s: a lost reply joins readings two columns apart.
+        QTest::newRow("25 min span, lost replies")
+            << int(TrendRing::DayCapacity) << qint64(1500000) << 7 << false;
+    }
+    void keptPictureFollowsTheReadings()
+    {
+        QFETCH(int, capacity);
+        QFETCH(qint64, spanMs);
+        QFETCH(int, breakEvery);
+        QFETCH(bool, mostlyLittle);
+        TrendRing ring(capacity);
+        const auto add = [&](int i) {
+            const qint64 t = T0 + i * 1000LL;
+            if (breakEvery > 0 && i % breakEvery == 0)
+                ring.appendBreak(t - 400);
+            if (breakEvery > 0 && i % (breakEvery + 4) == 0)
+                return; // a reply lost: the next reading is not joined
+            const double noise = ((i * 7919) % 101 - 50) / 50.0;
+            ring.append(t, 2500000 + 400000 * std::sin(i / 3000.0) + 9000 * noise, 25 + 3 * noise);
+        };
+        const int filled = int(std::min<qint64>(spanMs / 1000, TrendRing::DayCapacity));
+        for (int i = 0; i < filled; ++i)
+            add(i);
+
+        const TrendCanvas::Surface surface{QSize(1200, 300), 1.0, smallFont(), 96, 96};
+        TrendScene scene = sceneEndingAt(T0 + (filled - 1) * 1000LL, spanMs);
+        TrendCanvas kept;
+        kept.prepare(surface, ring, scene);
+        kept.paint();
+        TrendSpan followedSpan = kept.frame().span;
+        TrendTraces followed = reduceTraces(ring, followedSpan);
+        const qint64 whole = qint64(surface.size.width()) * surface.size.height();
+        int small = 0;
+        const int steps = 150;
+        for (int i = filled; i < filled + steps; ++i) {
+            add(i);
+            scene.endMs = T0 + i * 1000LL + 250;
+            const QRegion changed = kept.prepare(surface, ring, scene);
+            kept.paint();
+            qint64 area = 0;
+            for (const QRect& rect : changed)
+                area += qint64(rect.width()) * rect.height();
+            small += area * 5 < whole;
+
+            const TrendSpan span = kept.frame().span;
+            updateTraces(ring, followedSpan, span, followed);
+            followedSpan = span;
+            QVERIFY2(followed == reduceTraces(ring, span), qPrintable(QStringLiteral("reading %1").arg(i)));
+            if (i % 10 != 0 && i != filled + steps - 1)
+                continue;
+            TrendCanvas fresh;
+            fresh.prepare(surface, ring, scene);
+            fresh.paint();
+            QCOMPARE(kept.frame().span.startMs, fresh.frame().span.startMs);
+            QVERIFY2(kept.picture() == fresh.picture(), qPrintable(QStringLiteral("reading %1").arg(i)));
+        }
+        QVERIFY2(!mostlyLittle || small > steps * 3 / 4,
+                 qPrintable(QStringLiteral("%1 of %2 readings drew little").arg(small).arg(steps)));
+        QCOMPARE(kept.picture(), renderTrend(surface.size, 1.0, ring, scene, surface.font));
     }
 };
 

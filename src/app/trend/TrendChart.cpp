@@ -30,16 +30,27 @@ void TrendChart::setRing(const graphics::TrendRing* ring)
 
 void TrendChart::setScene(const graphics::TrendScene& scene)
 {
-    if (m_current && scene == m_scene && ringState() == m_drawnRing)
+    if (m_canvas.isPreparedFor(surface()) && scene == m_scene && ringState() == m_preparedRing)
         return;
     m_scene = scene;
-    invalidate();
+    prepare();
 }
 
 void TrendChart::invalidate()
 {
-    m_current = false;
+    m_canvas.invalidate();
     update();
+}
+
+graphics::TrendCanvas::Surface TrendChart::surface() const
+{
+    return {size(), devicePixelRatioF(), font(), logicalDpiX(), logicalDpiY()};
+}
+
+void TrendChart::prepare()
+{
+    m_preparedRing = ringState();
+    update(m_canvas.prepare(surface(), ring(), m_scene));
 }
 
 const graphics::TrendRing& TrendChart::ring() const
@@ -54,8 +65,8 @@ TrendChart::RingState TrendChart::ringState() const
 
 graphics::TrendFrame TrendChart::currentFrame() const
 {
-    if (m_current && m_picture.deviceIndependentSize().toSize() == size())
-        return m_frame;
+    if (m_canvas.isPreparedFor(surface()))
+        return m_canvas.frame();
     return graphics::trendFrame(size(), ring(), m_scene, fontMetrics());
 }
 
@@ -83,33 +94,6 @@ QImage TrendChart::picture() const
     return graphics::renderTrend(size(), devicePixelRatioF(), ring(), scene, font());
 }
 
-void TrendChart::bringUpToDate()
-{
-    const qreal ratio = devicePixelRatioF();
-    if (m_current && m_picture.deviceIndependentSize().toSize() == size() &&
-        m_picture.devicePixelRatio() == ratio && m_drawnRing == ringState())
-        return;
-    const QSize pixels = size() * ratio;
-    if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio) {
-        m_picture = QImage(pixels, QImage::Format_RGB32);
-        m_picture.setDevicePixelRatio(ratio);
-        // Texts measured as on the widget itself.
-        m_picture.setDotsPerMeterX(qRound(logicalDpiX() * 100 / 2.54));
-        m_picture.setDotsPerMeterY(qRound(logicalDpiY() * 100 / 2.54));
-    }
-    m_drawnRing = ringState();
-    m_current = true;
-    if (m_picture.isNull())
-        return;
-    QPainter painter(&m_picture);
-    painter.setFont(font());
-    m_frame =
-        graphics::trendFrame(size(), m_scene, painter.fontMetrics(), [this](qint64 startMs, qint64 endMs) {
-            return m_statistics.update(ring(), startMs, endMs);
-        });
-    graphics::drawTrendPicture(painter, size(), ring(), m_scene, m_frame, m_traces);
-}
-
 bool TrendChart::event(QEvent* event)
 {
     // The texts are measured in the chart's font.
@@ -121,18 +105,24 @@ bool TrendChart::event(QEvent* event)
 void TrendChart::paintEvent(QPaintEvent* event)
 {
     ++m_paints;
-    bringUpToDate();
+    // A new size, pixel ratio or font comes with a paint of the whole chart.
+    if (!m_canvas.isPreparedFor(surface())) {
+        m_preparedRing = ringState();
+        m_canvas.prepare(surface(), ring(), m_scene);
+    }
+    m_canvas.paint();
     QPainter painter(this);
     for (const QRect& rect : event->region()) {
         painter.setClipRect(rect);
-        painter.drawImage(QPoint(0, 0), m_picture);
+        painter.drawImage(QPoint(0, 0), m_canvas.picture());
     }
     painter.setClipping(false);
     painter.setFont(font());
     const graphics::TrendScene scene = sceneWithCursor();
-    graphics::drawTrendCursor(painter, m_frame, ring(), scene);
-    m_cursorReading = readingNumber(graphics::cursorReading(m_frame, ring(), scene));
-    m_cursorArea = graphics::trendCursorArea(m_frame, ring(), scene, painter.fontMetrics());
+    const graphics::TrendFrame& frame = m_canvas.frame();
+    graphics::drawTrendCursor(painter, frame, ring(), scene);
+    m_cursorReading = readingNumber(graphics::cursorReading(frame, ring(), scene));
+    m_cursorArea = graphics::trendCursorArea(frame, ring(), scene, painter.fontMetrics());
 }
 
 qint64 TrendChart::readingNumber(int index) const
@@ -142,17 +132,18 @@ qint64 TrendChart::readingNumber(int index) const
 
 void TrendChart::pointerMoved()
 {
-    if (!m_current) {
+    if (!m_canvas.isPreparedFor(surface())) {
         update();
         return;
     }
     // Only a readout that changes is painted, and only where it was and where it goes.
     const graphics::TrendScene scene = sceneWithCursor();
-    const qint64 reading = readingNumber(graphics::cursorReading(m_frame, ring(), scene));
+    const graphics::TrendFrame& frame = m_canvas.frame();
+    const qint64 reading = readingNumber(graphics::cursorReading(frame, ring(), scene));
     if (reading == m_cursorReading)
         return;
     update(m_cursorArea);
-    update(graphics::trendCursorArea(m_frame, ring(), scene, fontMetrics()));
+    update(graphics::trendCursorArea(frame, ring(), scene, fontMetrics()));
 }
 
 void TrendChart::mouseMoveEvent(QMouseEvent* event)

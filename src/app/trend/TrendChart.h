@@ -1,11 +1,10 @@
 #pragma once
 // The trend chart as a widget: draws the readings of the ring with the scene it
 // is given, and shows the reading under the mouse pointer. The picture is kept
-// until the scene, the readings, the size, the font or the pixel ratio change;
+// and only what a new reading or scene changes in it is drawn and repainted;
 // the reading under the pointer is drawn over it, so that moving the pointer
 // repaints only where its readout was and where it goes.
-#include "graphics/SlidingStatistics.h"
-#include "graphics/TrendPainter.h"
+#include "graphics/TrendCanvas.h"
 
 #include <QImage>
 #include <QWidget>
@@ -50,9 +49,11 @@ private:
 
     const graphics::TrendRing& ring() const;
     RingState ringState() const;
+    graphics::TrendCanvas::Surface surface() const;
     graphics::TrendFrame currentFrame() const;
     void invalidate();
-    void bringUpToDate();
+    // Takes the scene and the ring as they are now and schedules the repaint of what changes.
+    void prepare();
     graphics::TrendScene sceneWithCursor() const;
     void pointerMoved();
     qint64 readingNumber(int index) const;
@@ -62,12 +63,8 @@ private:
     // Where the pointer is: while the chart moves on, it shows what comes under it.
     std::optional<QPoint> m_pointer;
 
-    QImage m_picture; // without the reading under the pointer
-    graphics::TrendFrame m_frame;
-    graphics::TrendTraces m_traces;
-    graphics::SlidingStatistics m_statistics;
-    bool m_current = false;
-    RingState m_drawnRing;
+    graphics::TrendCanvas m_canvas; // without the reading under the pointer
+    RingState m_preparedRing;
     QRect m_cursorArea;          // where the readout is drawn now
     qint64 m_cursorReading = -1; // the entry number the readout shows, -1 for none
     qint64 m_paints = 0;

@@ -1,0 +1,122 @@
+#include "TrendCanvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <utility>
+
+namespace graphics {
+
+namespace {
+
+// A 2-pixel line reaches a pixel beyond its column, and a frame line one more.
+constexpr int Reach = 2;
+
+// The pixel columns whose picture a change of the traces' first columns (up
+// to `head`) and of their last column can touch: the columns themselves and,
+// as far as the lines that join them to their neighbours reach, the columns
+// of those neighbours.
+std::pair<int, int> changedColumns(const TrendTraces& before, const TrendTraces& after, int head, int last)
+{
+    int headEnd = head;
+    int tailStart = last;
+    for (const TrendTraces* traces : {&before, &after})
+        for (const std::vector<TraceColumn>& trace : *traces) {
+            const auto firstKept = std::find_if(trace.begin(), trace.end(),
+                                                [head](const TraceColumn& c) { return c.column > head; });
+            headEnd = std::max(headEnd, firstKept == trace.end() ? last : firstKept->column);
+            const auto lastKept = std::find_if(trace.rbegin(), trace.rend(),
+                                               [last](const TraceColumn& c) { return c.column < last; });
+            tailStart = std::min(tailStart, lastKept == trace.rend() ? 0 : lastKept->column);
+        }
+    return {headEnd, tailStart};
+}
+
+TrendScene withoutPointer(TrendScene scene)
+{
+    scene.cursorMs.reset();
+    return scene;
+}
+
+TrendScene withoutTime(TrendScene scene)
+{
+    scene.endMs = 0;
+    return scene;
+}
+
+} // namespace
+
+bool TrendCanvas::keepsScales(const TrendFrame& next, const TrendScene& scene) const
+{
+    return withoutTime(scene) == withoutTime(m_scene) && next.plot == m_frame.plot &&
+           next.axes == m_frame.axes && next.ticks == m_frame.ticks && next.toDisplay == m_frame.toDisplay &&
+           (next.statistics[0].count == 0) == (m_frame.statistics[0].count == 0) &&
+           next.span.sameColumns(m_frame.span);
+}
+
+QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, const TrendScene& pointed)
+{
+    const TrendScene scene = withoutPointer(pointed);
+    bool whole = !m_prepared || surface != m_surface;
+    if (whole) {
+        const QSize pixels = surface.size * surface.pixelRatio;
+        if (m_picture.size() != pixels)
+            m_picture = QImage(pixels, QImage::Format_RGB32);
+        m_picture.setDevicePixelRatio(surface.pixelRatio);
+        // Texts measured as on the widget itself.
+        m_picture.setDotsPerMeterX(qRound(surface.dpiX * 100 / 2.54));
+        m_picture.setDotsPerMeterY(qRound(surface.dpiY * 100 / 2.54));
+        m_surface = surface;
+    }
+    const RingState ringState{&ring, ring.firstNumber() + ring.size(), ring.resets()};
+    whole = whole || ringState.ring != m_ring.ring || ringState.resets != m_ring.resets;
+
+    const QFontMetrics fm(surface.font, &m_picture);
+    TrendFrame next = trendFrame(surface.size, scene, fm, [this, &ring](qint64 startMs, qint64 endMs) {
+        return m_statistics.update(ring, startMs, endMs);
+    });
+    whole = whole || !keepsScales(next, scene);
+
+    QRegion changed;
+    if (whole) {
+        reduceTraces(ring, next.span, m_traces);
+        changed = QRect(QPoint(0, 0), surface.size);
+        m_pendingWhole = true;
+    } else {
+        const TrendTraces before = m_traces;
+        const int head = updateTraces(ring, m_frame.span, next.span, m_traces);
+        const QRect& plot = next.plot;
+        if (head < 0) {
+            changed = QRect(QPoint(0, 0), surface.size);
+            m_pendingWhole = true;
+        } else if (m_traces != before || next.statistics != m_frame.statistics) {
+            const auto [headEnd, tailStart] = changedColumns(before, m_traces, head, next.span.columns - 1);
+            // The legend, and the axis labels that reach into its band.
+            changed = QRect(0, 0, surface.size.width(), plot.top());
+            changed |= QRect(QPoint(plot.left() - Reach, plot.top() - Reach),
+                             QPoint(plot.left() + headEnd + Reach, plot.bottom() + Reach));
+            changed |= QRect(QPoint(plot.left() + tailStart - Reach, plot.top() - Reach),
+                             QPoint(plot.right() + Reach, plot.bottom() + Reach));
+        }
+    }
+    m_frame = std::move(next);
+    m_scene = scene;
+    m_ring = ringState;
+    m_prepared = true;
+    m_pending |= changed;
+    return changed;
+}
+
+void TrendCanvas::paint()
+{
+    if (m_pending.isEmpty() || m_picture.isNull())
+        return;
+    QPainter painter(&m_picture);
+    painter.setFont(m_surface.font);
+    drawTrendPicture(painter, m_surface.size, m_scene, m_frame, m_traces,
+                     m_pendingWhole ? QRegion() : m_pending);
+    m_pending = QRegion();
+    m_pendingWhole = false;
+}
+
+} // namespace graphics

@@ -1,0 +1,69 @@
+#pragma once
+// The trend chart's kept picture. A reading that arrives while the span moves
+// on within its last pixel column changes only that column, the first one
+// (which the oldest reading leaves) and the legend: only those areas are drawn
+// again, and they are drawn exactly as a whole new picture would have them.
+// Anything else (the span reaching the next column, other scales, another
+// size, font or scene) draws the whole picture.
+#include "SlidingStatistics.h"
+#include "TrendPainter.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+
+namespace graphics {
+
+class TrendCanvas {
+public:
+    // How the picture is made: its size in logical pixels, the screen's pixel
+    // ratio, the font and the logical dots per inch the texts are measured in.
+    struct Surface {
+        QSize size;
+        qreal pixelRatio = 1;
+        QFont font;
+        int dpiX = 96;
+        int dpiY = 96;
+
+        bool operator==(const Surface&) const = default;
+    };
+
+    // Takes the chart's next state and returns the area, in logical pixels,
+    // whose picture it changes; paint() draws it. The ring must stay alive
+    // and unchanged until then.
+    QRegion prepare(const Surface& surface, const TrendRing& ring, const TrendScene& scene);
+    // Whether the last prepare() was for this surface.
+    bool isPreparedFor(const Surface& surface) const { return m_prepared && surface == m_surface; }
+    // The next prepare() draws the whole picture.
+    void invalidate() { m_prepared = false; }
+
+    // Draws what the last prepare() found changed.
+    void paint();
+    const QImage& picture() const { return m_picture; }
+    // Where the parts of the prepared picture lie.
+    const TrendFrame& frame() const { return m_frame; }
+
+private:
+    // What the ring held when the picture was prepared.
+    struct RingState {
+        const TrendRing* ring = nullptr;
+        qint64 end = -1; // number of the entry after the newest
+        quint64 resets = 0;
+        bool operator==(const RingState&) const = default;
+    };
+
+    bool keepsScales(const TrendFrame& next, const TrendScene& scene) const;
+
+    Surface m_surface;
+    QImage m_picture;
+    bool m_prepared = false;
+    TrendScene m_scene; // without the pointer
+    RingState m_ring;
+    TrendFrame m_frame;
+    TrendTraces m_traces;
+    SlidingStatistics m_statistics;
+    QRegion m_pending; // prepared but not painted yet
+    bool m_pendingWhole = false;
+};
+
+} // namespace graphics
