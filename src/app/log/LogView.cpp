@@ -231,7 +231,9 @@ void LogView::updateMetrics()
 {
     const QFontMetrics metrics(font());
     m_lineHeight = std::max(1, metrics.lineSpacing());
-    m_painter.setFont(font());
+    // The painter's glyph table takes a few milliseconds to build; a log that is
+    // never shown (the service page is hidden by default) never needs it.
+    m_painterFontStale = true;
     m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
 }
 
@@ -251,6 +253,10 @@ void LogView::paintEvent(QPaintEvent* event)
     if (!lines || lines->isEmpty())
         return;
     m_paintedEnd = lines->endSequence();
+    if (m_painterFontStale) {
+        m_painter.setFont(font());
+        m_painterFontStale = false;
+    }
     QPainter painter(viewport());
     const qint64 first = lines->firstSequence();
     const qint64 end = lines->endSequence();

@@ -94,6 +94,7 @@ private:
     int m_lineHeight = 1;
     int m_charWidth = 1;
     LogLinePainter m_painter;
+    bool m_painterFontStale = true; // m_painter has yet to take the view's font
     LogFindBar* m_findBar = nullptr;
     QPointer<QPushButton> m_saveButton;
     QAction* m_copyAction;
