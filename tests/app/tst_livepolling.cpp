@@ -135,6 +135,31 @@ private slots:
         QCOMPARE(ohm->geometry(), place);
     }
 
+    // Readings that come while another page is shown are measured when the
+    // "Live" page comes into sight: every text fits its label there.
+    void readingsFromOutOfSightFitWhenShown()
+    {
+        AppFixture f;
+        auto* pages = f.find<QTabWidget>("PageControl1");
+        pages->setCurrentWidget(f.find<QWidget>("TabSheet1"));
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(f.waitConnected());
+        QVERIFY(f.pollUntil([&] { return readingShown(f); }));
+
+        pages->setCurrentWidget(f.find<QWidget>("TabSheet7"));
+        QCoreApplication::processEvents();
+        for (const char* name : {"OhmLabel", "TempLabel", "LFLabelUnKomp", "LFLabelKomp"}) {
+            auto* label = f.find<QLabel>(name);
+            QVERIFY2(!label->text().isEmpty(), name);
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(name)
+                                    .arg(label->width())
+                                    .arg(label->sizeHint().width())));
+        }
+    }
+
     void mismatchStopsPollingAndOffersToRead()
     {
         AppFixture f;

@@ -58,9 +58,11 @@ LivePolling::LivePolling(config::Settings& settings, config::EditingRules& rules
 
 bool LivePolling::eventFilter(QObject* watched, QEvent* event)
 {
-    // The size a text needs follows the label's font and style.
+    // The size a text needs follows the label's font and style, and the texts
+    // it was given while out of sight.
     const QEvent::Type type = event->type();
-    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Polish)
+    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Polish ||
+        type == QEvent::Show)
         readinglabel::fit(qobject_cast<QLabel*>(watched));
     return QObject::eventFilter(watched, event);
 }

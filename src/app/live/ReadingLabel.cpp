@@ -26,7 +26,10 @@ void show(QLabel* label, const QString& text)
     if (!label || label->text() == text)
         return;
     label->setText(text);
-    fit(label);
+    // Measuring the text lays it out; a label out of sight (another page is
+    // shown) is fitted when it comes into sight instead.
+    if (label->isVisible())
+        fit(label);
 }
 
 void fit(QLabel* label)

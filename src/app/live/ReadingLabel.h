@@ -13,10 +13,11 @@ namespace readinglabel {
 // Fixes the label's size from its present text; the minimum width it was given
 // stays its least width.
 void hold(QLabel* label);
-// Shows the text; the size follows only when the text needs another one.
+// Shows the text; the size follows only when the text needs another one, and
+// not before the label is in sight.
 void show(QLabel* label, const QString& text);
-// Brings the size in line with the text the label shows (after a retranslation
-// or a change of font).
+// Brings the size in line with the text the label shows (when it comes into
+// sight, after a retranslation or a change of font).
 void fit(QLabel* label);
 
 } // namespace readinglabel
