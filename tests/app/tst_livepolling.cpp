@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "LivePolling.h"
 #include "LogView.h"
+#include "ReadingLabel.h"
 #include "TestRegistry.h"
 #include "TrafficReading.h"
 
@@ -135,29 +136,31 @@ private slots:
         QCOMPARE(ohm->geometry(), place);
     }
 
-    // Readings that come while another page is shown are measured when the
-    // "Live" page comes into sight: every text fits its label there.
+    // A reading that comes while another page is shown is measured when the
+    // "Live" page comes into sight again: every text fits its label there.
     void readingsFromOutOfSightFitWhenShown()
     {
         AppFixture f;
         auto* pages = f.find<QTabWidget>("PageControl1");
-        pages->setCurrentWidget(f.find<QWidget>("TabSheet1"));
+        pages->setCurrentWidget(f.find<QWidget>("TabSheet7"));
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-        QVERIFY(f.waitConnected());
-        QVERIFY(f.pollUntil([&] { return readingShown(f); }));
+        pages->setCurrentWidget(f.find<QWidget>("TabSheet1"));
+        QCoreApplication::processEvents();
 
+        const QList<QLabel*> labels{f.find<QLabel>("OhmLabel"), f.find<QLabel>("TempLabel"),
+                                    f.find<QLabel>("LFLabelUnKomp"), f.find<QLabel>("LFLabelKomp")};
+        // Far wider than any reading the labels were sized for.
+        for (QLabel* label : labels)
+            readinglabel::show(label, label->text() + QStringLiteral(" 888.888.888.888.888.888.888,8 µS"));
         pages->setCurrentWidget(f.find<QWidget>("TabSheet7"));
         QCoreApplication::processEvents();
-        for (const char* name : {"OhmLabel", "TempLabel", "LFLabelUnKomp", "LFLabelKomp"}) {
-            auto* label = f.find<QLabel>(name);
-            QVERIFY2(!label->text().isEmpty(), name);
+        for (QLabel* label : labels)
             QVERIFY2(label->width() >= label->sizeHint().width(),
                      qPrintable(QStringLiteral("%1: %2 < %3")
-                                    .arg(name)
+                                    .arg(label->objectName())
                                     .arg(label->width())
                                     .arg(label->sizeHint().width())));
-        }
     }
 
     void mismatchStopsPollingAndOffersToRead()

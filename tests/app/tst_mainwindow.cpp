@@ -89,6 +89,19 @@ private slots:
         QCOMPARE(shown, text);
     }
 
+    // Closing the window at any moment of finding the transmitter: what the
+    // reader still hands over while it stops reaches a whole window (it used
+    // to reach a window whose USB component was already gone).
+    void closingWhileTheTransmitterIsFound()
+    {
+        for (int waitMs = 0; waitMs <= 40; waitMs += 2) {
+            AppFixture f;
+            f.form->show();
+            QTest::qWait(waitMs);
+            f.form.reset();
+        }
+    }
+
     void settingsDefaults()
     {
         AppFixture f;

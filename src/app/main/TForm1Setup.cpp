@@ -184,7 +184,10 @@ void TForm1::createSettingsEvents()
 
 TForm1::~TForm1()
 {
-    // The reader thread ends before the windows it reports to.
+    // The reader thread ends before the windows it reports to. What it still
+    // hands over while it stops (a connection it was just reporting) reaches a
+    // window that is whole and a component that is still there.
+    EasyHID1->SetReading(false);
     EasyHID1.reset();
     m_transmitterChoice.reset();
     m_language.reset(); // takes its translations out while the windows are whole
