@@ -19,19 +19,20 @@
 #include <QTimer>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KSD_UNDER_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KSD_UNDER_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KSD_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KSD_UNDER_SANITIZER 1
 #endif
 #endif
 
 namespace {
 
-// AddressSanitizer keeps freed memory aside for a while, so memory grows under
-// it whatever the code does; it looks for leaks itself.
-#ifdef KSD_UNDER_ASAN
+// AddressSanitizer keeps freed memory aside for a while, and ThreadSanitizer
+// keeps a history of every thread's accesses, so memory grows under either of
+// them whatever the code does; AddressSanitizer looks for leaks itself.
+#ifdef KSD_UNDER_SANITIZER
 constexpr bool kMemoryComparable = false;
 #else
 constexpr bool kMemoryComparable = true;
