@@ -54,6 +54,11 @@ bool TrendCanvas::keepsScales(const TrendFrame& next, const TrendScene& scene) c
            next.span.sameColumns(m_frame.span);
 }
 
+bool TrendCanvas::isPreparedFor(const Surface& surface, const TrendRing& ring, const TrendScene& scene) const
+{
+    return isPreparedFor(surface) && stateOf(ring) == m_ring && withoutPointer(scene) == m_scene;
+}
+
 QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, const TrendScene& pointed)
 {
     const TrendScene scene = withoutPointer(pointed);
@@ -68,7 +73,7 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
         m_picture.setDotsPerMeterY(qRound(surface.dpiY * 100 / 2.54));
         m_surface = surface;
     }
-    const RingState ringState{&ring, ring.firstNumber() + ring.size(), ring.resets()};
+    const RingState ringState = stateOf(ring);
     whole = whole || ringState.ring != m_ring.ring || ringState.resets != m_ring.resets;
 
     const QFontMetrics fm(surface.font, &m_picture);

@@ -34,6 +34,9 @@ public:
     QRegion prepare(const Surface& surface, const TrendRing& ring, const TrendScene& scene);
     // Whether the last prepare() was for this surface.
     bool isPreparedFor(const Surface& surface) const { return m_prepared && surface == m_surface; }
+    // Whether it was for this surface, the ring as it is now and this scene
+    // (the pointer aside): another prepare() would change nothing.
+    bool isPreparedFor(const Surface& surface, const TrendRing& ring, const TrendScene& scene) const;
     // The next prepare() draws the whole picture.
     void invalidate() { m_prepared = false; }
 
@@ -52,6 +55,10 @@ private:
         bool operator==(const RingState&) const = default;
     };
 
+    static RingState stateOf(const TrendRing& ring)
+    {
+        return {&ring, ring.firstNumber() + ring.size(), ring.resets()};
+    }
     bool keepsScales(const TrendFrame& next, const TrendScene& scene) const;
 
     Surface m_surface;

@@ -30,7 +30,7 @@ void TrendChart::setRing(const graphics::TrendRing* ring)
 
 void TrendChart::setScene(const graphics::TrendScene& scene)
 {
-    if (m_canvas.isPreparedFor(surface()) && scene == m_scene && ringState() == m_preparedRing)
+    if (m_canvas.isPreparedFor(surface(), ring(), scene))
         return;
     m_scene = scene;
     prepare();
@@ -49,18 +49,12 @@ graphics::TrendCanvas::Surface TrendChart::surface() const
 
 void TrendChart::prepare()
 {
-    m_preparedRing = ringState();
     update(m_canvas.prepare(surface(), ring(), m_scene));
 }
 
 const graphics::TrendRing& TrendChart::ring() const
 {
     return m_ring ? *m_ring : emptyRing();
-}
-
-TrendChart::RingState TrendChart::ringState() const
-{
-    return RingState{ring().firstNumber() + ring().size(), ring().resets()};
 }
 
 graphics::TrendFrame TrendChart::currentFrame() const
@@ -106,10 +100,8 @@ void TrendChart::paintEvent(QPaintEvent* event)
 {
     ++m_paints;
     // A new size, pixel ratio or font comes with a paint of the whole chart.
-    if (!m_canvas.isPreparedFor(surface())) {
-        m_preparedRing = ringState();
+    if (!m_canvas.isPreparedFor(surface()))
         m_canvas.prepare(surface(), ring(), m_scene);
-    }
     m_canvas.paint();
     QPainter painter(this);
     for (const QRect& rect : event->region()) {

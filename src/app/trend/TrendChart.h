@@ -40,15 +40,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    // What the ring held when the picture was drawn.
-    struct RingState {
-        qint64 end = -1; // number of the entry after the newest
-        quint64 resets = 0;
-        bool operator==(const RingState&) const = default;
-    };
-
     const graphics::TrendRing& ring() const;
-    RingState ringState() const;
     graphics::TrendCanvas::Surface surface() const;
     graphics::TrendFrame currentFrame() const;
     void invalidate();
@@ -64,8 +56,7 @@ private:
     std::optional<QPoint> m_pointer;
 
     graphics::TrendCanvas m_canvas; // without the reading under the pointer
-    RingState m_preparedRing;
-    QRect m_cursorArea;          // where the readout is drawn now
-    qint64 m_cursorReading = -1; // the entry number the readout shows, -1 for none
+    QRect m_cursorArea;             // where the readout is drawn now
+    qint64 m_cursorReading = -1;    // the entry number the readout shows, -1 for none
     qint64 m_paints = 0;
 };
