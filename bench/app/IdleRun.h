@@ -24,6 +24,13 @@
 #include <QTimer>
 #include <memory>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KSD_IDLE_CALLGRIND(what) what
+#else
+#define KSD_IDLE_CALLGRIND(what)
+#endif
+
 struct IdleSetup {
     const char* tab = "TabSheet1"; // the page of the main window shown
     bool service = false;
@@ -130,7 +137,10 @@ inline IdleResult run(const IdleSetup& setup)
         const double processStart = processCpuMs();
         QElapsedTimer clock;
         clock.start();
+        // Under callgrind (--instr-atstart=no) only the time left alone is counted.
+        KSD_IDLE_CALLGRIND(CALLGRIND_START_INSTRUMENTATION);
         runFor(setup.seconds * 1000.0);
+        KSD_IDLE_CALLGRIND(CALLGRIND_STOP_INSTRUMENTATION);
         result.mainCpuMs = threadCpuMs() - mainStart;
         result.processCpuMs = processCpuMs() - processStart;
         result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;

@@ -7,6 +7,9 @@
 //   ./build/bench/app/bench_idle                 20 s per case; exit code 1 when over the limit
 //   ./build/bench/app/bench_idle --minutes 5     5 minutes per case
 //   ./build/bench/app/bench_idle --smoke         a few seconds, no limit (CTest)
+//   ./build/bench/app/bench_idle --only live,usb only these cases (of settings, live, usb, trend)
+//   valgrind --tool=callgrind --instr-atstart=no ./build/bench/app/bench_idle --only usb
+//                                                instructions of the time left alone only
 #include "IdleRun.h"
 #include "Measurements.h"
 #include "RealDisplay.h"
@@ -22,6 +25,7 @@ namespace {
 constexpr double LimitSecondsPerMinute = 0.1;
 
 struct Case {
+    const char* key; // for --only
     const char* name;
     IdleSetup setup;
 };
@@ -44,7 +48,11 @@ int main(int argc, char** argv)
                                      QStringLiteral("m"), QStringLiteral("0.33"));
     const QCommandLineOption smoke(QStringLiteral("smoke"),
                                    QStringLiteral("Two seconds per case, no limit."));
-    parser.addOptions({minutes, smoke});
+    const QCommandLineOption only(
+        QStringLiteral("only"),
+        QStringLiteral("Runs only the cases named, of settings, live, usb and trend (comma-separated)."),
+        QStringLiteral("cases"));
+    parser.addOptions({minutes, smoke, only});
     parser.process(app);
     bool ok = false;
     double seconds = parser.value(minutes).toDouble(&ok) * 60.0;
@@ -57,16 +65,18 @@ int main(int argc, char** argv)
         seconds = 2;
 
     const std::array<Case, 4> cases{
-        Case{"\"Einstellungen\"", IdleSetup{"TabSheet1", false, false, seconds}},
-        Case{"\"Live\"", IdleSetup{"TabSheet7", false, false, seconds}},
-        Case{"service view, \"USB\"", IdleSetup{"TabSheet8", true, false, seconds}},
-        Case{"\"Live\", \"Verlauf\" 24 h open", IdleSetup{"TabSheet7", false, true, seconds}},
+        Case{"settings", "\"Einstellungen\"", IdleSetup{"TabSheet1", false, false, seconds}},
+        Case{"live", "\"Live\"", IdleSetup{"TabSheet7", false, false, seconds}},
+        Case{"usb", "service view, \"USB\"", IdleSetup{"TabSheet8", true, false, seconds}},
+        Case{"trend", "\"Live\", \"Verlauf\" 24 h open", IdleSetup{"TabSheet7", false, true, seconds}},
     };
     std::printf("platform: %s, window 1280 x 900, %.0f s per case\n", qPrintable(realdisplay::platformName()),
                 seconds);
     const double loadBefore = loadAverage();
     QStringList failures;
     for (const Case& c : cases) {
+        if (parser.isSet(only) && !parser.value(only).split(QLatin1Char(',')).contains(QLatin1String(c.key)))
+            continue;
         const IdleResult r = idlerun::run(c.setup);
         if (!r.failure.isEmpty()) {
             failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.name), r.failure);

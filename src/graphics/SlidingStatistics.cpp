@@ -1,11 +1,13 @@
 #include "SlidingStatistics.h"
 
+#include <algorithm>
+
 namespace graphics {
 
 std::array<SpanStatistics, 2> SlidingStatistics::update(const TrendRing& ring, qint64 startMs, qint64 endMs)
 {
     if (!m_valid || m_ring != &ring || m_resets != ring.resets() || startMs < m_startMs || endMs < m_endMs ||
-        m_first < ring.firstNumber())
+        !dropGone(ring))
         restart(ring, startMs);
     m_startMs = startMs;
     m_endMs = endMs;
@@ -13,8 +15,11 @@ std::array<SpanStatistics, 2> SlidingStatistics::update(const TrendRing& ring, q
     const qint64 last = ring.firstNumber() + ring.size();
     while (m_end < last && entry(ring, m_end).timeMs <= endMs)
         add(ring, m_end++);
-    while (m_first < m_end && entry(ring, m_first).timeMs < startMs)
-        remove(ring, m_first++);
+    while (m_first < m_end && entry(ring, m_first).timeMs < startMs) {
+        remove(entry(ring, m_first), m_first);
+        ++m_first;
+    }
+    keepHead(ring);
 
     std::array<SpanStatistics, 2> statistics{};
     if (m_count == 0)
@@ -28,8 +33,32 @@ std::array<SpanStatistics, 2> SlidingStatistics::update(const TrendRing& ring, q
     return statistics;
 }
 
+bool SlidingStatistics::dropGone(const TrendRing& ring)
+{
+    const qint64 kept = ring.firstNumber();
+    if (m_first >= kept)
+        return true;
+    if (kept - m_first > static_cast<qint64>(m_head.size()))
+        return false;
+    while (m_first < kept) {
+        remove(m_head.front(), m_first);
+        m_head.erase(m_head.begin());
+        ++m_first;
+    }
+    m_end = std::max(m_end, m_first);
+    return true;
+}
+
+void SlidingStatistics::keepHead(const TrendRing& ring)
+{
+    m_head.clear();
+    for (qint64 number = m_first; number < m_end && number < m_first + HeadKept; ++number)
+        m_head.push_back(entry(ring, number));
+}
+
 void SlidingStatistics::restart(const TrendRing& ring, qint64 startMs)
 {
+    ++m_restarts;
     m_valid = true;
     m_ring = &ring;
     m_resets = ring.resets();
@@ -63,9 +92,8 @@ void SlidingStatistics::add(const TrendRing& ring, qint64 number)
     }
 }
 
-void SlidingStatistics::remove(const TrendRing& ring, qint64 number)
+void SlidingStatistics::remove(const TrendSample& sample, qint64 number)
 {
-    const TrendSample& sample = entry(ring, number);
     if (sample.isBreak())
         return;
     --m_count;

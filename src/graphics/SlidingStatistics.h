@@ -8,6 +8,7 @@
 
 #include <array>
 #include <deque>
+#include <vector>
 
 namespace graphics {
 
@@ -15,14 +16,25 @@ class SlidingStatistics {
 public:
     // The statistics of the entries from `startMs` to `endMs`, both included.
     // Moving the window forward, or the ring gaining entries, is followed step
-    // by step; anything else (a window moved back, a ring cleared or set back)
-    // starts afresh.
+    // by step, and so is a full ring dropping the window's oldest entries;
+    // anything else (a window moved back, a ring cleared or set back, or one
+    // that dropped more than the window's first few entries since the last
+    // update) starts afresh.
     std::array<SpanStatistics, 2> update(const TrendRing& ring, qint64 startMs, qint64 endMs);
+    // How often update() started afresh.
+    int restarts() const { return m_restarts; }
 
 private:
+    // The window's first entries as they were at the last update: a full ring
+    // drops its oldest entry for every new one, and the figures of an entry
+    // gone from the ring are still needed to take it out of the window.
+    static constexpr int HeadKept = 16;
+
     void restart(const TrendRing& ring, qint64 startMs);
+    bool dropGone(const TrendRing& ring);
+    void keepHead(const TrendRing& ring);
     void add(const TrendRing& ring, qint64 number);
-    void remove(const TrendRing& ring, qint64 number);
+    void remove(const TrendSample& sample, qint64 number);
     const TrendSample& entry(const TrendRing& ring, qint64 number) const
     {
         return ring.at(static_cast<int>(number - ring.firstNumber()));
@@ -41,6 +53,8 @@ private:
     // from front to back: the front is the extreme of the window.
     std::array<std::deque<qint64>, 2> m_minima;
     std::array<std::deque<qint64>, 2> m_maxima;
+    std::vector<TrendSample> m_head; // entries m_first, m_first + 1, ...
+    int m_restarts = 0;
 };
 
 } // namespace graphics

@@ -65,12 +65,14 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
     bool whole = !m_prepared || surface != m_surface;
     if (whole) {
         const QSize pixels = surface.size * surface.pixelRatio;
-        if (m_picture.size() != pixels)
-            m_picture = QImage(pixels, QImage::Format_RGB32);
-        m_picture.setDevicePixelRatio(surface.pixelRatio);
-        // Texts measured as on the widget itself.
-        m_picture.setDotsPerMeterX(qRound(surface.dpiX * 100 / 2.54));
-        m_picture.setDotsPerMeterY(qRound(surface.dpiY * 100 / 2.54));
+        for (QImage* image : {&m_picture, &m_background}) {
+            if (image->size() != pixels)
+                *image = QImage(pixels, QImage::Format_RGB32);
+            image->setDevicePixelRatio(surface.pixelRatio);
+            // Texts measured as on the widget itself.
+            image->setDotsPerMeterX(qRound(surface.dpiX * 100 / 2.54));
+            image->setDotsPerMeterY(qRound(surface.dpiY * 100 / 2.54));
+        }
         m_surface = surface;
     }
     const RingState ringState = stateOf(ring);
@@ -116,10 +118,27 @@ void TrendCanvas::paint()
 {
     if (m_pending.isEmpty() || m_picture.isNull())
         return;
+    if (m_pendingWhole) {
+        QPainter background(&m_background);
+        background.setFont(m_surface.font);
+        drawTrendBackground(background, m_surface.size, m_scene, m_frame);
+    }
+    const QRegion area = m_pendingWhole ? QRegion() : m_pending;
     QPainter painter(&m_picture);
     painter.setFont(m_surface.font);
-    drawTrendPicture(painter, m_surface.size, m_scene, m_frame, m_traces,
-                     m_pendingWhole ? QRegion() : m_pending);
+    // The background is taken as it is kept; the readings are drawn over it.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (area.isEmpty()) {
+        painter.drawImage(QPoint(0, 0), m_background);
+    } else {
+        const qreal ratio = m_surface.pixelRatio;
+        for (const QRect& rect : area) {
+            const QRectF pixels(rect.topLeft() * ratio, rect.size() * ratio);
+            painter.drawImage(QRectF(rect), m_background, pixels);
+        }
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    drawTrendReadings(painter, m_surface.size, m_scene, m_frame, m_traces, area);
     m_pending = QRegion();
     m_pendingWhole = false;
 }

@@ -4,7 +4,9 @@
 // (which the oldest reading leaves) and the legend: only those areas are drawn
 // again, and they are drawn exactly as a whole new picture would have them.
 // Anything else (the span reaching the next column, other scales, another
-// size, font or scene) draws the whole picture.
+// size, font or scene) draws the whole picture. What only the scales decide
+// (grid, frame, switch points, axis labels) is kept as a picture of its own, so
+// that the areas a reading changes take it from there.
 #include "SlidingStatistics.h"
 #include "TrendPainter.h"
 
@@ -63,6 +65,7 @@ private:
 
     Surface m_surface;
     QImage m_picture;
+    QImage m_background; // the picture without the readings' layer
     bool m_prepared = false;
     TrendScene m_scene; // without the pointer
     RingState m_ring;

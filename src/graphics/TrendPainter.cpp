@@ -274,44 +274,59 @@ QRect trendCursorArea(const TrendFrame& frame, const TrendRing& ring, const Tren
     return area & cursorClip(frame);
 }
 
-void drawTrendPicture(QPainter& painter, QSize size, const TrendScene& scene, const TrendFrame& frame,
-                      const TrendTraces& traces, const QRegion& area)
+void drawTrendBackground(QPainter& painter, QSize size, const TrendScene& scene, const TrendFrame& frame)
 {
-    painter.save();
-    if (!area.isEmpty())
-        painter.setClipRegion(area, Qt::IntersectClip);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-
-    const std::vector<TimeTick>& ticks = frame.ticks;
-
-    drawGrid(painter, frame, ticks);
+    drawGrid(painter, frame, frame.ticks);
     // The frame goes under the lines, so that a reading or a switch point at an
     // end of its axis stays visible.
     painter.setPen(FrameColour);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.plot.adjusted(0, 0, -1, -1));
+    painter.save();
     painter.setClipRect(frame.plot, Qt::IntersectClip);
     drawSwitchPoints(painter, frame, scene);
+    painter.restore();
+    // Outside the plot, where no trace reaches.
+    drawAxisLabels(painter, frame, frame.ticks);
+    painter.restore();
+}
+
+void drawTrendReadings(QPainter& painter, QSize size, const TrendScene& scene, const TrendFrame& frame,
+                       const TrendTraces& traces, const QRegion& area)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (!area.isEmpty())
+        painter.setClipRegion(area, Qt::IntersectClip);
+    painter.save();
+    painter.setClipRect(frame.plot, Qt::IntersectClip);
     // Conductivity last: it is the reading the outputs usually switch on.
     drawTrace(painter, frame, TrendQuantity::Temperature, traces[indexOf(TrendQuantity::Temperature)], area);
     drawTrace(painter, frame, TrendQuantity::Conductivity, traces[indexOf(TrendQuantity::Conductivity)],
               area);
     painter.restore();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-
-    drawAxisLabels(painter, frame, ticks);
     drawLegend(painter, size, frame, scene);
     if (frame.statistics[0].count == 0) {
         painter.setPen(CursorColour);
         painter.drawText(frame.plot, Qt::AlignCenter, scene.texts.noReadings);
     }
     painter.restore();
+}
+
+void drawTrendPicture(QPainter& painter, QSize size, const TrendScene& scene, const TrendFrame& frame,
+                      const TrendTraces& traces, const QRegion& area)
+{
+    painter.save();
+    if (!area.isEmpty())
+        painter.setClipRegion(area, Qt::IntersectClip);
+    drawTrendBackground(painter, size, scene, frame);
     painter.restore();
+    drawTrendReadings(painter, size, scene, frame, traces, area);
 }
 
 void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const TrendScene& scene)

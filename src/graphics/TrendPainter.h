@@ -25,6 +25,14 @@ void drawTrend(QPainter& painter, QSize size, const TrendRing& ring, const Trend
 // `area`, only the pixels within it are drawn, as the whole picture has them.
 void drawTrendPicture(QPainter& painter, QSize size, const TrendScene& scene, const TrendFrame& frame,
                       const TrendTraces& traces, const QRegion& area = QRegion());
+// drawTrendPicture() in two layers: what only the scales, the switch points and
+// the size decide (the grid, the frame, the switch points and the axis labels),
+// cleared white first; and over it what the readings decide (the traces within
+// the plot, the legend above it). The two layers touch no pixel in common
+// except where the readings' layer is meant to cover the other.
+void drawTrendBackground(QPainter& painter, QSize size, const TrendScene& scene, const TrendFrame& frame);
+void drawTrendReadings(QPainter& painter, QSize size, const TrendScene& scene, const TrendFrame& frame,
+                       const TrendTraces& traces, const QRegion& area = QRegion());
 void drawTrendCursor(QPainter& painter, const TrendFrame& frame, const TrendRing& ring,
                      const TrendScene& scene);
 // The entry the pointer marks (scene.cursorMs), -1 for none.

@@ -240,6 +240,7 @@ private slots:
         QTest::addColumn<int>("setBackAt"); // reading number where the clock goes back 30 s; -1 none
         QTest::addColumn<int>("spanChangeAt");
         QTest::newRow("window moves on") << 1000 << qint64(60000) << -1 << -1;
+        // A full ring drops the window's oldest entry with every new reading.
         QTest::newRow("ring wraps inside the window") << 50 << qint64(120000) << -1 << -1;
         QTest::newRow("clock set back") << 1000 << qint64(60000) << 150 << -1;
         QTest::newRow("span changes") << 1000 << qint64(60000) << -1 << 200;
@@ -252,6 +253,11 @@ private slots:
         QFETCH(int, spanChangeAt);
         TrendRing ring(capacity);
         SlidingStatistics sliding;
+        // Only a window that moves back is gathered afresh, never one that
+        // moves on, whatever the ring drops.
+        int movedBack = 0;
+        qint64 lastStart = 0;
+        qint64 lastEnd = 0;
         qint64 t = T0;
         qint64 span = spanMs;
         for (int i = 0; i < 400; ++i) {
@@ -263,6 +269,9 @@ private slots:
             // Steps that make rising and falling runs, and a float that is no whole number.
             ring.append(t, 2000000 + ((i * 7919) % 1013) * 37, 20.1 + ((i * 31) % 17) * 0.3);
             const qint64 end = i % 9 == 4 ? t - 20000 : t; // now and then a window held further back
+            movedBack += i == 0 || end - span < lastStart || end < lastEnd;
+            lastStart = end - span;
+            lastEnd = end;
             const auto expected = spanStatistics(ring, end - span, end);
             const auto actual = sliding.update(ring, end - span, end);
             for (std::size_t q = 0; q < expected.size(); ++q) {
@@ -272,6 +281,7 @@ private slots:
                 QCOMPARE(actual[q].mean, expected[q].mean);
             }
         }
+        QCOMPARE(sliding.restarts(), movedBack);
     }
 
     void valueAxisIsRoundAndCoversTheData_data()

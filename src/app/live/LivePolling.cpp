@@ -61,6 +61,8 @@ bool LivePolling::eventFilter(QObject* watched, QEvent* event)
     // The size a text needs follows the label's font and style, and the texts
     // it was given while out of sight.
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint)
+        return readinglabel::paint(qobject_cast<QLabel*>(watched)) || QObject::eventFilter(watched, event);
     if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Polish ||
         type == QEvent::Show)
         readinglabel::fit(qobject_cast<QLabel*>(watched));

@@ -1,6 +1,9 @@
 #include "ReadingLabel.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QPainter>
+#include <QTextLayout>
 #include <QVariant>
 #include <algorithm>
 
@@ -9,6 +12,35 @@ namespace readinglabel {
 namespace {
 
 const char* const LeastWidth = "readingLeastWidth";
+// What the label's text was fitted to: its shape (digits made alike) and its
+// width in the label's font.
+const char* const FittedShape = "readingFittedShape";
+const char* const FittedAdvance = "readingFittedAdvance";
+
+// The text with every digit made a '0': two readings of one shape differ only
+// in digits, which come from the label's own font, so the line's height and
+// the fonts of the other characters are the same for both.
+QString shapeOf(const QString& text)
+{
+    QString shape = text;
+    for (QChar& c : shape)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = QLatin1Char('0');
+    return shape;
+}
+
+// Whether the label needs another size for its new text than for the one it was
+// fitted to. Measuring through the label lays out a whole text document (the
+// labels are selectable); a text of the same shape and the same width in the
+// same font needs the same size, and measuring that costs a tenth.
+bool mayNeedOtherSize(const QLabel* label)
+{
+    const QVariant shape = label->property(FittedShape);
+    if (!shape.isValid() || shape.toString() != shapeOf(label->text()))
+        return true;
+    return label->property(FittedAdvance).toReal() !=
+           QFontMetricsF(label->font()).horizontalAdvance(label->text());
+}
 
 } // namespace
 
@@ -28,7 +60,7 @@ void show(QLabel* label, const QString& text)
     label->setText(text);
     // Measuring the text lays it out; a label out of sight (another page is
     // shown) is fitted when it comes into sight instead.
-    if (label->isVisible())
+    if (label->isVisible() && mayNeedOtherSize(label))
         fit(label);
 }
 
@@ -41,6 +73,62 @@ void fit(QLabel* label)
     // A fixed size keeps setText() from laying out the page; changing it does so once.
     if (label->minimumSize() != wanted || label->maximumSize() != wanted)
         label->setFixedSize(wanted);
+    label->setProperty(FittedShape, shapeOf(label->text()));
+    label->setProperty(FittedAdvance, QFontMetricsF(label->font()).horizontalAdvance(label->text()));
+}
+
+namespace {
+
+// Whether the label shows one line of plain text the way the reading labels
+// do: no frame, margin or indent, left-aligned and centred upright, nothing
+// selected, no cursor.
+bool paintsLikeAReading(const QLabel* label)
+{
+    const QString text = label->text();
+    return label->textFormat() == Qt::PlainText && !label->hasSelectedText() && !label->hasFocus() &&
+           label->frameWidth() == 0 && label->margin() == 0 && label->indent() <= 0 && !label->wordWrap() &&
+           label->alignment() == (Qt::AlignLeft | Qt::AlignVCenter) &&
+           label->layoutDirection() == Qt::LeftToRight && !text.isRightToLeft() &&
+           !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\t'));
+}
+
+} // namespace
+
+bool paint(QLabel* label)
+{
+    if (!label || !paintsLikeAReading(label))
+        return false;
+    const QRect contents = label->contentsRect();
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(contents.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+
+    // Centred upright as the label centres its text document, whose height is
+    // the line's.
+    const qreal above = std::max((contents.height() - line.height()) / 2, 0.0);
+    const QRect area =
+        QRectF(contents.x(), contents.y() + above, contents.width(), contents.height()).toAlignedRect();
+    QPalette::ColorGroup group = QPalette::Active;
+    if (!label->isEnabled())
+        group = QPalette::Disabled;
+    else if (!label->isActiveWindow())
+        group = QPalette::Inactive;
+    const QPalette::ColorRole role = label->isEnabled() && label->foregroundRole() != QPalette::Text
+                                         ? label->foregroundRole()
+                                         : QPalette::Text;
+
+    QPainter painter(label);
+    painter.translate(area.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), area.size()));
+    painter.setPen(label->palette().color(group, role));
+    layout.draw(&painter, QPointF(0, 0));
+    return true;
 }
 
 } // namespace readinglabel

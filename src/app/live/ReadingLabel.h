@@ -19,5 +19,11 @@ void show(QLabel* label, const QString& text);
 // Brings the size in line with the text the label shows (when it comes into
 // sight, after a retranslation or a change of font).
 void fit(QLabel* label);
+// Paints the label's text exactly as the label would, for a paint event; false
+// when the label has to paint itself (part of its text is selected, or it is
+// set up otherwise than a reading label). A selectable label fills and lays
+// out a text document of its own for every new text, three times over, and
+// then paints twice; a reading needs one line of text laid out once.
+bool paint(QLabel* label);
 
 } // namespace readinglabel
