@@ -79,9 +79,20 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
     whole = whole || ringState.ring != m_ring.ring || ringState.resets != m_ring.resets;
 
     const QFontMetrics fm(surface.font, &m_picture);
-    TrendFrame next = trendFrame(surface.size, scene, fm, [this, &ring](qint64 startMs, qint64 endMs) {
-        return m_statistics.update(ring, startMs, endMs);
-    });
+    if (whole)
+        m_widths.clear(); // another font, or texts measured for another device
+    TrendFrame next = trendFrame(
+        surface.size, scene, fm,
+        [this, &ring](qint64 startMs, qint64 endMs) { return m_statistics.update(ring, startMs, endMs); },
+        [this, &fm](const QString& text) {
+            // The tick labels stay the same from one reading to the next; the
+            // legend's figures change, so what is remembered is kept small.
+            if (const auto known = m_widths.constFind(text); known != m_widths.cend())
+                return *known;
+            if (m_widths.size() >= WidthsKept)
+                m_widths.clear();
+            return *m_widths.insert(text, fm.horizontalAdvance(text));
+        });
     whole = whole || !keepsScales(next, scene);
 
     QRegion changed;

@@ -11,6 +11,7 @@
 #include "TrendPainter.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QRegion>
 
@@ -72,7 +73,9 @@ private:
     TrendFrame m_frame;
     TrendTraces m_traces;
     SlidingStatistics m_statistics;
-    QRegion m_pending; // prepared but not painted yet
+    static constexpr qsizetype WidthsKept = 256;
+    QHash<QString, int> m_widths; // texts measured in the surface's font
+    QRegion m_pending;            // prepared but not painted yet
     bool m_pendingWhole = false;
 };
 

@@ -66,11 +66,11 @@ QString tickText(double value, const ValueAxis& axis)
 
 namespace {
 
-int widestTick(const ValueAxis& axis, const QFontMetrics& fm)
+int widestTick(const ValueAxis& axis, const std::function<int(const QString&)>& width)
 {
     int widest = 0;
     for (double tick : axis.ticks())
-        widest = std::max(widest, fm.horizontalAdvance(tickText(tick, axis)));
+        widest = std::max(widest, width(tickText(tick, axis)));
     return widest;
 }
 
@@ -108,9 +108,9 @@ ValueAxis axisFor(TrendQuantity quantity, const SpanStatistics& s, const TrendSc
 
 } // namespace
 
-int legendLineCount(const std::array<QString, 2>& legend, int width, const QFontMetrics& fm)
+int legendLineCount(const std::array<int, 2>& widths, int width)
 {
-    const int together = fm.horizontalAdvance(legend[0]) + fm.horizontalAdvance(legend[1]) + 4 * TrendPadding;
+    const int together = widths[0] + widths[1] + 4 * TrendPadding;
     return together <= width ? 1 : 2;
 }
 
@@ -131,12 +131,15 @@ int TrendFrame::yOf(TrendQuantity quantity, double displayValue) const
 
 TrendFrame trendFrame(QSize size, const TrendRing& ring, const TrendScene& scene, const QFontMetrics& fm)
 {
-    return trendFrame(size, scene, fm,
-                      [&ring](qint64 startMs, qint64 endMs) { return spanStatistics(ring, startMs, endMs); });
+    return trendFrame(
+        size, scene, fm,
+        [&ring](qint64 startMs, qint64 endMs) { return spanStatistics(ring, startMs, endMs); },
+        [&fm](const QString& text) { return fm.horizontalAdvance(text); });
 }
 
 TrendFrame trendFrame(QSize size, const TrendScene& scene, const QFontMetrics& fm,
-                      const std::function<std::array<SpanStatistics, 2>(qint64, qint64)>& statistics)
+                      const std::function<std::array<SpanStatistics, 2>(qint64, qint64)>& statistics,
+                      const std::function<int(const QString&)>& width)
 {
     TrendFrame frame;
     frame.span.endMs = scene.endMs;
@@ -153,19 +156,21 @@ TrendFrame trendFrame(QSize size, const TrendScene& scene, const QFontMetrics& f
     }
 
     const int line = fm.height();
-    const int legendLines = legendLineCount(legendTexts(frame.statistics, scene), size.width(), fm);
-    const int top = TrendPadding + legendLines * line + TrendPadding + line / 2;
+    frame.legend = legendTexts(frame.statistics, scene);
+    frame.legendWidths = {width(frame.legend[0]), width(frame.legend[1])};
+    frame.legendLines = legendLineCount(frame.legendWidths, size.width());
+    const int top = TrendPadding + frame.legendLines * line + TrendPadding + line / 2;
     const int bottom = size.height() - TrendPadding - line - TrendLabelGap;
     const int maxTicks = std::max(2, (bottom - top) / (2 * line));
     for (TrendQuantity quantity : TrendQuantities)
         frame.axes[indexOf(quantity)] =
             axisFor(quantity, frame.statistics[indexOf(quantity)], scene, maxTicks);
 
-    const int left = TrendPadding + widestTick(frame.axes[0], fm) + TrendLabelGap;
-    const int right = size.width() - TrendPadding - widestTick(frame.axes[1], fm) - TrendLabelGap;
+    const int left = TrendPadding + widestTick(frame.axes[0], width) + TrendLabelGap;
+    const int right = size.width() - TrendPadding - widestTick(frame.axes[1], width) - TrendLabelGap;
     frame.plot = QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom)));
     frame.span.columns = frame.plot.width();
-    const int labelWidth = fm.horizontalAdvance(QStringLiteral("00:00:00")) + 3 * TrendPadding;
+    const int labelWidth = width(QStringLiteral("00:00:00")) + 3 * TrendPadding;
     frame.ticks = timeTicks(frame.span.startMs, frame.span.endMs, scene.timeZone,
                             std::max(1, frame.plot.width() / labelWidth));
     return frame;

@@ -29,6 +29,9 @@ struct TrendFrame {
     std::array<SpanStatistics, 2> statistics; // by TrendQuantity, in display units
     std::array<double, 2> toDisplay{1, 1};    // factor from the ring's units to the axis units
     std::vector<TimeTick> ticks;              // on the time axis
+    std::array<QString, 2> legend;            // legendTexts() of the statistics
+    std::array<int, 2> legendWidths{};        // in pixels
+    int legendLines = 1;                      // legendLineCount()
 
     int xOf(qint64 timeMs) const { return plot.left() + span.columnOf(timeMs); }
     int yOf(TrendQuantity quantity, double displayValue) const;
@@ -37,9 +40,12 @@ struct TrendFrame {
 };
 
 TrendFrame trendFrame(QSize size, const TrendRing& ring, const TrendScene& scene, const QFontMetrics& fm);
-// The same with the statistics of the span (start and end, both included) from elsewhere.
+// The same with the statistics of the span (start and end, both included) from
+// elsewhere, and the widths of texts in the font of `fm` measured by `width`
+// (which may remember them).
 TrendFrame trendFrame(QSize size, const TrendScene& scene, const QFontMetrics& fm,
-                      const std::function<std::array<SpanStatistics, 2>(qint64, qint64)>& statistics);
+                      const std::function<std::array<SpanStatistics, 2>(qint64, qint64)>& statistics,
+                      const std::function<int(const QString&)>& width);
 
 // The reading nearest to `timeMs` within `toleranceMs`; -1 when there is none.
 int nearestReading(const TrendRing& ring, qint64 timeMs, qint64 toleranceMs);
@@ -51,7 +57,7 @@ QString valueText(TrendQuantity quantity, double value, const TrendScene& scene)
 QString tickText(double value, const ValueAxis& axis);
 // One line per quantity: its name and unit, then the span's minimum, maximum and mean.
 std::array<QString, 2> legendTexts(const std::array<SpanStatistics, 2>& statistics, const TrendScene& scene);
-// 1 when both legends fit side by side into `width`, else 2.
-int legendLineCount(const std::array<QString, 2>& legend, int width, const QFontMetrics& fm);
+// 1 when both legends, `widths` wide, fit side by side into `width`, else 2.
+int legendLineCount(const std::array<int, 2>& widths, int width);
 
 } // namespace graphics

@@ -154,17 +154,15 @@ void drawAxisLabels(QPainter& painter, const TrendFrame& frame, const std::vecto
     }
 }
 
-void drawLegend(QPainter& painter, QSize size, const TrendFrame& frame, const TrendScene& scene)
+void drawLegend(QPainter& painter, QSize size, const TrendFrame& frame)
 {
     const QFontMetrics fm = painter.fontMetrics();
-    const std::array<QString, 2> legend = legendTexts(frame.statistics, scene);
-    const int lines = legendLineCount(legend, size.width(), fm);
     painter.setPen(traceColour(TrendQuantity::Conductivity));
-    painter.drawText(QPoint(Padding, Padding + fm.ascent()), legend[0]);
+    painter.drawText(QPoint(Padding, Padding + fm.ascent()), frame.legend[0]);
     painter.setPen(traceColour(TrendQuantity::Temperature));
-    const int width = fm.horizontalAdvance(legend[1]);
-    const int x = lines == 1 ? size.width() - Padding - width : Padding;
-    painter.drawText(QPoint(x, Padding + (lines - 1) * fm.height() + fm.ascent()), legend[1]);
+    const int x = frame.legendLines == 1 ? size.width() - Padding - frame.legendWidths[1] : Padding;
+    painter.drawText(QPoint(x, Padding + (frame.legendLines - 1) * fm.height() + fm.ascent()),
+                     frame.legend[1]);
 }
 
 // The reading under the pointer: where it is and what it says.
@@ -310,7 +308,7 @@ void drawTrendReadings(QPainter& painter, QSize size, const TrendScene& scene, c
     drawTrace(painter, frame, TrendQuantity::Conductivity, traces[indexOf(TrendQuantity::Conductivity)],
               area);
     painter.restore();
-    drawLegend(painter, size, frame, scene);
+    drawLegend(painter, size, frame);
     if (frame.statistics[0].count == 0) {
         painter.setPen(CursorColour);
         painter.drawText(frame.plot, Qt::AlignCenter, scene.texts.noReadings);
