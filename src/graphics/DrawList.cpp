@@ -1,5 +1,7 @@
 #include "DrawList.h"
 
+#include "TriangleSprites.h"
+
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -37,6 +39,8 @@ struct ItemPainter {
     }
     void operator()(const TriangleItem& triangle) const
     {
+        if (drawTriangleSprite(painter, triangle.corners, triangle.fill))
+            return;
         painter.setBrush(triangle.fill);
         painter.drawPolygon(triangle.corners.data(), static_cast<int>(triangle.corners.size()));
     }

@@ -46,33 +46,34 @@ QImage renderRangePanel(QSize size, qreal devicePixelRatio, Panel panel, const R
     return picture;
 }
 
-void drawLiveNeedles(QImage& picture, QSize size, Panel panel, const LiveMarks& marks, const QFont& font)
-{
-    if (picture.isNull())
-        return;
-    QPainter painter(&picture);
-    painter.setFont(font);
-    paintItems(painter, liveNeedleItems(panel, PanelGeometry::forSize(size), marks, painter.fontMetrics()));
-}
-
-QRegion liveNeedleArea(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
-                       const QFont& font)
+LiveNeedles layOutLiveNeedles(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
+                              const QFont& font)
 {
     // Outlines reach a pixel past their corners, glyphs a little past their
     // boxes (italic, kerning), and a fractional pixel ratio rounds either way.
     constexpr int Room = 3;
     const QFontMetrics fm(font, &picture);
     const int overhang = Room + fm.height() / 4;
-    QRegion area;
-    for (const DrawItem& item : liveNeedleItems(panel, PanelGeometry::forSize(size), marks, fm)) {
+    LiveNeedles needles;
+    needles.items = liveNeedleItems(panel, PanelGeometry::forSize(size), marks, fm);
+    for (const DrawItem& item : needles.items) {
         if (const auto* triangle = std::get_if<TriangleItem>(&item)) {
             const QPolygon corners(QList<QPoint>(triangle->corners.begin(), triangle->corners.end()));
-            area += corners.boundingRect().adjusted(-Room, -Room, Room, Room);
+            needles.area += corners.boundingRect().adjusted(-Room, -Room, Room, Room);
         } else if (const auto* text = std::get_if<TextItem>(&item)) {
-            area += text->box.adjusted(-overhang, -Room, overhang, Room);
+            needles.area += text->box.adjusted(-overhang, -Room, overhang, Room);
         }
     }
-    return area;
+    return needles;
+}
+
+void drawLiveNeedles(QImage& picture, const LiveNeedles& needles, const QFont& font)
+{
+    if (picture.isNull())
+        return;
+    QPainter painter(&picture);
+    painter.setFont(font);
+    paintItems(painter, needles.items);
 }
 
 } // namespace graphics

@@ -1,5 +1,6 @@
 #pragma once
 // A complete range panel on any QPainter or as an image.
+#include "DrawList.h"
 #include "RangeScene.h"
 
 #include <QFont>
@@ -26,14 +27,18 @@ void renderRangePanel(QImage& picture, QSize size, qreal devicePixelRatio, Panel
 QImage renderRangePanel(QSize size, qreal devicePixelRatio, Panel panel, const RangeScene& scene,
                         const std::optional<LiveMarks>& marks, const QFont& font);
 
-// The needle alone, over a picture drawn by renderRangePanel() without marks:
-// the result is the picture renderRangePanel() draws with them.
-void drawLiveNeedles(QImage& picture, QSize size, Panel panel, const LiveMarks& marks, const QFont& font);
+// The needles and their texts for `marks`, laid out once: what drawLiveNeedles()
+// draws, and every pixel of it, in logical pixels, with room for outlines and
+// glyphs that reach beyond their boxes. Texts are measured as drawn on `picture`.
+struct LiveNeedles {
+    DrawList items;
+    QRegion area;
+};
+LiveNeedles layOutLiveNeedles(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
+                              const QFont& font);
 
-// Every pixel the needle and its texts may touch, in logical pixels, with room
-// for outlines and glyphs that reach beyond their boxes. Texts are measured as
-// drawn on `picture`.
-QRegion liveNeedleArea(const QImage& picture, QSize size, Panel panel, const LiveMarks& marks,
-                       const QFont& font);
+// The needles alone, over a picture drawn by renderRangePanel() without marks:
+// the result is the picture renderRangePanel() draws with them.
+void drawLiveNeedles(QImage& picture, const LiveNeedles& needles, const QFont& font);
 
 } // namespace graphics

@@ -59,28 +59,30 @@ int hexValue(char c)
 }
 
 // A C string literal that makes up the rest of the line after `pos`, with
-// nothing but blanks around it. Returns the unescaped bytes, or nothing when
-// the literal is unterminated, has an unknown escape or text follows it.
-std::optional<QByteArray> readLiteral(const QByteArray& line, qsizetype pos)
+// nothing but blanks around it. Appends the unescaped bytes to `out` and says
+// whether the literal was whole: false when it is unterminated, has an unknown
+// escape or text follows it (what was appended then does not count).
+bool readLiteral(QByteArrayView line, qsizetype pos, QByteArray& out)
 {
     while (pos < line.size() && isSpace(line[pos]))
         ++pos;
     if (pos >= line.size() || line[pos] != '"')
-        return std::nullopt;
+        return false;
     ++pos;
-    QByteArray out;
     for (;;) {
+        // Plain bytes go over in runs, up to the next quote or backslash.
+        qsizetype run = pos;
+        while (run < line.size() && line[run] != '"' && line[run] != '\\')
+            ++run;
+        out.append(line.sliced(pos, run - pos));
+        pos = run;
         if (pos >= line.size())
-            return std::nullopt; // unterminated
+            return false; // unterminated
         const char c = line[pos++];
         if (c == '"')
             break;
-        if (c != '\\') {
-            out.append(c);
-            continue;
-        }
         if (pos >= line.size())
-            return std::nullopt;
+            return false;
         const char e = line[pos++];
         switch (e) {
         case 'n':
@@ -118,7 +120,7 @@ std::optional<QByteArray> readLiteral(const QByteArray& line, qsizetype pos)
                 ++digits;
             }
             if (digits == 0)
-                return std::nullopt;
+                return false;
             out.append(static_cast<char>(value));
             break;
         }
@@ -129,29 +131,26 @@ std::optional<QByteArray> readLiteral(const QByteArray& line, qsizetype pos)
                      ++digits)
                     value = value * 8 + (line[pos++] - '0');
                 if (value > 0xFF)
-                    return std::nullopt;
+                    return false;
                 out.append(static_cast<char>(value));
                 break;
             }
-            return std::nullopt; // unknown escape
+            return false; // unknown escape
         }
     }
     while (pos < line.size() && isSpace(line[pos]))
         ++pos;
-    if (pos != line.size())
-        return std::nullopt; // text after the closing quote
-    return out;
+    return pos == line.size(); // nothing may follow the closing quote
 }
 
 // The keyword at the start of `line` if it is `word` followed by a blank or a quote.
-bool startsWithKeyword(const QByteArray& line, const char* word, qsizetype* after)
+bool startsWithKeyword(QByteArrayView line, QByteArrayView word, qsizetype* after)
 {
-    const QByteArray w(word);
-    if (!line.startsWith(w))
+    if (!line.startsWith(word))
         return false;
-    if (line.size() > w.size() && !isSpace(line[w.size()]) && line[w.size()] != '"')
+    if (line.size() > word.size() && !isSpace(line[word.size()]) && line[word.size()] != '"')
         return false;
-    *after = w.size();
+    *after = word.size();
     return true;
 }
 
@@ -159,7 +158,7 @@ class Parser {
 public:
     PoFile result;
 
-    void feed(QByteArray line, int lineNumber)
+    void feed(QByteArrayView line, int lineNumber)
     {
         m_lineNumber = lineNumber;
         if (line.endsWith('\r'))
@@ -167,7 +166,7 @@ public:
         qsizetype start = 0;
         while (start < line.size() && isSpace(line[start]))
             ++start;
-        line = line.mid(start);
+        line = line.sliced(start);
 
         if (line.isEmpty()) {
             finish();
@@ -183,7 +182,7 @@ public:
             if (m_entry.started || m_inObsolete)
                 finish(); // a comment opens the next entry
             if (line.startsWith("#,")) {
-                for (const QByteArray& flag : line.mid(2).split(','))
+                for (const QByteArray& flag : line.sliced(2).toByteArray().split(','))
                     if (flag.trimmed() == "fuzzy")
                         m_entry.fuzzy = true;
             }
@@ -193,13 +192,11 @@ public:
 
         qsizetype after = 0;
         if (line.startsWith('"')) {
-            QByteArray* target = m_entry.currentString();
-            const auto literal = readLiteral(line, 0);
-            if (!target || !literal) {
+            if (!m_entry.currentString()) {
                 spoil();
                 return;
             }
-            target->append(*literal);
+            takeLiteral(line, 0);
             return;
         }
         if (startsWithKeyword(line, "msgctxt", &after)) {
@@ -257,18 +254,17 @@ private:
         }
     }
 
-    void takeLiteral(const QByteArray& line, qsizetype pos)
+    void takeLiteral(QByteArrayView line, qsizetype pos)
     {
         QByteArray* target = m_entry.currentString();
-        const auto literal = readLiteral(line, pos);
-        if (!literal) {
+        const qsizetype before = target->size();
+        if (!readLiteral(line, pos, *target)) {
+            target->truncate(before);
             spoil();
-            return;
         }
-        target->append(*literal);
     }
 
-    void readTranslation(const QByteArray& line)
+    void readTranslation(QByteArrayView line)
     {
         static const QRegularExpression indexed(QStringLiteral("^msgstr\\[(\\d{1,3})\\]"));
         qsizetype after = 0;
@@ -280,7 +276,8 @@ private:
                 return;
             }
         } else {
-            const QRegularExpressionMatch match = indexed.match(QString::fromLatin1(line));
+            const QRegularExpressionMatch match =
+                indexed.match(QString::fromLatin1(line.data(), line.size()));
             if (!match.hasMatch() || !m_entry.sourcePlural) {
                 spoil();
                 return;
@@ -339,13 +336,20 @@ bool PoFile::qtContexts() const
 
 PoFile parsePo(const QByteArray& data)
 {
-    QByteArray text = data;
+    QByteArrayView text(data);
     if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
+        text = text.sliced(3);
     Parser parser;
     int lineNumber = 0;
-    for (const QByteArray& line : text.split('\n'))
-        parser.feed(line, ++lineNumber);
+    const QByteArrayView all = text;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = all.indexOf('\n', start);
+        parser.feed(all.sliced(start, (end < 0 ? all.size() : end) - start), ++lineNumber);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
     parser.end();
     return parser.result;
 }

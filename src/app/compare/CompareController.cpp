@@ -16,8 +16,7 @@ CompareController::CompareController(config::Settings& settings, config::Editing
                                      QWidget* window, std::unique_ptr<ComparisonPrompts> prompts,
                                      QObject* parent)
     : QObject(parent), m_settings(settings), m_rules(rules), m_transfer(parts.transfer), m_files(parts.files),
-      m_polling(parts.polling), m_window(window), m_prompts(std::move(prompts)),
-      m_dialog(new CompareDialog(window)), m_unsaved(settings, rules)
+      m_polling(parts.polling), m_window(window), m_prompts(std::move(prompts)), m_unsaved(settings, rules)
 {
     m_unsaved.setPrompts(m_prompts.get());
     m_unsaved.setSave([this] { return m_files.saveAs(); });
@@ -29,19 +28,28 @@ CompareController::CompareController(config::Settings& settings, config::Editing
             [this](const protocol::ConfigFields& fields) {
                 m_unsaved.markWritten(fields);
                 // What the transmitter held before is history now.
-                if (m_against == CompareDialog::Against::Transmitter)
+                if (m_against == CompareDialog::Against::Transmitter && m_dialog)
                     m_dialog->close();
             });
     connect(&m_files, &ConfigFileController::configurationStored, this, [this] { m_unsaved.markStored(); });
     connect(&m_polling, &LivePolling::configurationChecked, this, &CompareController::transmitterChecked);
     connect(&m_settings, &config::Settings::changed, this, &CompareController::scheduleRefresh);
-
-    connect(m_dialog, &CompareDialog::takeOverRequested, this, &CompareController::takeOver);
-    connect(m_dialog, &CompareDialog::writeRequested, this, &CompareController::writeWindow);
-    connect(m_dialog, &CompareDialog::languageChanged, this, &CompareController::refresh);
 }
 
 CompareController::~CompareController() = default;
+
+CompareDialog* CompareController::dialog()
+{
+    // Built when first needed: most sessions never compare, and the program
+    // starts sooner without it.
+    if (!m_dialog) {
+        m_dialog = new CompareDialog(m_window);
+        connect(m_dialog, &CompareDialog::takeOverRequested, this, &CompareController::takeOver);
+        connect(m_dialog, &CompareDialog::writeRequested, this, &CompareController::writeWindow);
+        connect(m_dialog, &CompareDialog::languageChanged, this, &CompareController::refresh);
+    }
+    return m_dialog;
+}
 
 void CompareController::setPrompts(std::unique_ptr<ComparisonPrompts> prompts)
 {
@@ -97,7 +105,7 @@ void CompareController::comparisonReply(const protocol::TUsbReport& reply)
     showDialog();
     // As after "Lesen", readings resume when they can be shown; with differences
     // the next reading would only bring the warning over the comparison.
-    if (m_dialog->differences() == 0) {
+    if (dialog()->differences() == 0) {
         m_unsaved.markInTransmitter();
         m_polling.setLivePolling(true);
     }
@@ -134,15 +142,15 @@ void CompareController::refresh()
         opened.applyAsOpened(m_fileValues);
         const protocol::ConfigSnapshot file =
             protocol::ConfigSnapshot::fromSettings(opened.settings(), opened.rules());
-        m_dialog->showRows(m_against, m_fileName, protocol::compareConfigurations(window, file));
+        dialog()->showRows(m_against, m_fileName, protocol::compareConfigurations(window, file));
         return;
     }
     if (!m_reply)
         return;
     const protocol::ConfigSnapshot transmitter =
         protocol::ConfigSnapshot::fromFields(protocol::decodeConfigReply(*m_reply));
-    m_dialog->setTakeOverRefused(protocol::unsupportedReadReply(*m_reply));
-    m_dialog->showRows(m_against, QString(), protocol::compareConfigurations(window, transmitter));
+    dialog()->setTakeOverRefused(protocol::unsupportedReadReply(*m_reply));
+    dialog()->showRows(m_against, QString(), protocol::compareConfigurations(window, transmitter));
 }
 
 void CompareController::takeOver()
@@ -159,15 +167,17 @@ void CompareController::takeOver()
 
 void CompareController::writeWindow()
 {
-    m_dialog->close();
+    if (m_dialog)
+        m_dialog->close();
     m_transfer.BtnSchreibenClick();
 }
 
 void CompareController::showDialog()
 {
+    CompareDialog* shown = dialog();
     if (m_window)
-        placement::fitOver(*m_dialog, *m_window);
-    m_dialog->show();
-    m_dialog->raise();
-    m_dialog->activateWindow();
+        placement::fitOver(*shown, *m_window);
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }

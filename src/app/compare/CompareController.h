@@ -45,7 +45,8 @@ public:
     void compareWithFile();
     bool compareWithFile(const QString& name);
 
-    CompareDialog* dialog() const { return m_dialog; }
+    CompareDialog* dialog(); // built on first use
+    CompareDialog* existingDialog() const { return m_dialog; }
     UnsavedWork& unsavedWork() { return m_unsaved; }
 
     // Before the window's configuration is given up: asks when it is unsaved.

@@ -119,7 +119,7 @@ void RangePanels::repaintNeedles()
         if (picture.shownMarks)
             widget->update(picture.shownArea);
         if (m_marks)
-            widget->update(nextArea(picture));
+            widget->update(nextNeedles(picture).area);
     }
 }
 
@@ -168,19 +168,20 @@ void RangePanels::bringUpToDate(PanelPicture& picture)
     picture.shownMarks = m_marks;
     picture.shownArea = QRegion();
     if (m_marks) {
-        graphics::drawLiveNeedles(picture.shown, size, picture.panel, *m_marks, widget->font());
-        picture.shownArea = nextArea(picture);
+        const graphics::LiveNeedles& needles = nextNeedles(picture);
+        graphics::drawLiveNeedles(picture.shown, needles, widget->font());
+        picture.shownArea = needles.area;
     }
 }
 
-QRegion RangePanels::nextArea(PanelPicture& picture) const
+const graphics::LiveNeedles& RangePanels::nextNeedles(PanelPicture& picture) const
 {
     if (!picture.nextMarks || *picture.nextMarks != *m_marks) {
         picture.nextMarks = m_marks;
-        picture.nextArea = graphics::liveNeedleArea(picture.shown, picture.widget->size(), picture.panel,
-                                                    *m_marks, picture.widget->font());
+        picture.next = graphics::layOutLiveNeedles(picture.shown, picture.widget->size(), picture.panel,
+                                                   *m_marks, picture.widget->font());
     }
-    return picture.nextArea;
+    return picture.next;
 }
 
 void RangePanels::Panel_LFPaint(PanelPicture& picture, const QRegion& region)

@@ -5,6 +5,7 @@
 // without needles until a setting, the language, its size, font or pixel ratio
 // changes, so that a reading only puts back the old needle's area and draws the
 // new needle, and only those two areas are painted again.
+#include "graphics/RangePanelPainter.h"
 #include "graphics/RangeScene.h"
 
 #include <QImage>
@@ -58,9 +59,9 @@ private:
         bool current = false; // `base` shows the present scene
         std::optional<graphics::LiveMarks> shownMarks;
         QRegion shownArea; // where `shownMarks` lie in `shown`
-        // The marks asked for last and where they will lie, worked out once.
+        // The marks asked for last, laid out once for both their repaint and drawing.
         std::optional<graphics::LiveMarks> nextMarks;
-        QRegion nextArea;
+        graphics::LiveNeedles next;
     };
 
     void Panel_LFPaint(PanelPicture& picture, const QRegion& region);
@@ -69,7 +70,7 @@ private:
     // Asks for a repaint of where the needles are drawn now and where they will be.
     void repaintNeedles();
     // Where the present marks lie on this panel (there are marks).
-    QRegion nextArea(PanelPicture& picture) const;
+    const graphics::LiveNeedles& nextNeedles(PanelPicture& picture) const;
     // The panels' accessible name and description: the picture in words.
     void describe();
 

@@ -41,7 +41,6 @@ LogView::LogView(QWidget* parent)
     setVerticalScrollBar(m_vertical);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
-    updateMetrics();
 
     m_copyAction->setShortcuts(QKeySequence::Copy);
     m_selectAllAction->setShortcuts(QKeySequence::SelectAll);
@@ -118,7 +117,7 @@ qsizetype LogView::lastVisibleLine() const
 
 int LogView::rowsPerPage() const
 {
-    return std::max(1, viewport()->height() / m_lineHeight);
+    return std::max(1, viewport()->height() / lineHeight());
 }
 
 qint64 LogView::bottomTop() const
@@ -142,13 +141,13 @@ void LogView::syncScrollBars()
     QScrollBar* horizontal = horizontalScrollBar();
     const qsizetype longest = lines ? lines->longestLine() : 0;
     const int widest = static_cast<int>(
-        std::max<qsizetype>(0, longest * m_charWidth + 2 * TextMargin - viewport()->width()));
+        std::max<qsizetype>(0, longest * charWidth() + 2 * TextMargin - viewport()->width()));
     if (horizontal->maximum() != widest || horizontal->minimum() != 0)
         horizontal->setRange(0, widest);
     if (horizontal->pageStep() != viewport()->width())
         horizontal->setPageStep(viewport()->width());
-    if (horizontal->singleStep() != 2 * m_charWidth)
-        horizontal->setSingleStep(2 * m_charWidth);
+    if (horizontal->singleStep() != 2 * charWidth())
+        horizontal->setSingleStep(2 * charWidth());
     m_syncing = false;
 }
 
@@ -171,12 +170,12 @@ void LogView::onAppended()
         return;
     }
     if (shift > 0)
-        viewport()->scroll(0, static_cast<int>(-shift * m_lineHeight));
+        viewport()->scroll(0, static_cast<int>(-shift * lineHeight()));
     const qint64 firstNew = std::max(oldEnd, m_top) - m_top;
     const qint64 lastNew = std::min<qint64>(m_paintedEnd - m_top, rows);
     if (firstNew < lastNew)
-        viewport()->update(0, static_cast<int>(firstNew * m_lineHeight), viewport()->width(),
-                           static_cast<int>((lastNew - firstNew) * m_lineHeight));
+        viewport()->update(0, static_cast<int>(firstNew * lineHeight()), viewport()->width(),
+                           static_cast<int>((lastNew - firstNew) * lineHeight()));
 }
 
 void LogView::onCleared()
@@ -186,7 +185,8 @@ void LogView::onCleared()
     m_top = 0;
     m_follow = true;
     m_paintedEnd = 0;
-    syncScrollBars();
+    if (isVisible()) // otherwise showing it brings the scroll bars up to date
+        syncScrollBars();
     viewport()->update();
 }
 
@@ -219,22 +219,37 @@ void LogView::showEvent(QShowEvent* event)
 void LogView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
-        updateMetrics();
-        syncScrollBars();
+        // Measuring a font loads it, which takes milliseconds; a log that is
+        // never shown (the service page is hidden by default) never needs it.
+        m_lineHeight = m_charWidth = 0;
+        m_painterFontStale = true;
+        if (isVisible())
+            syncScrollBars();
     } else if (event->type() == QEvent::LanguageChange) {
         retranslate();
     }
     QAbstractScrollArea::changeEvent(event);
 }
 
-void LogView::updateMetrics()
+void LogView::measureFont() const
 {
     const QFontMetrics metrics(font());
     m_lineHeight = std::max(1, metrics.lineSpacing());
-    // The painter's glyph table takes a few milliseconds to build; a log that is
-    // never shown (the service page is hidden by default) never needs it.
-    m_painterFontStale = true;
     m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
+}
+
+int LogView::lineHeight() const
+{
+    if (m_lineHeight == 0)
+        measureFont();
+    return m_lineHeight;
+}
+
+int LogView::charWidth() const
+{
+    if (m_charWidth == 0)
+        measureFont();
+    return m_charWidth;
 }
 
 void LogView::retranslate()
@@ -267,13 +282,13 @@ void LogView::paintEvent(QPaintEvent* event)
     const QRect area = event->rect();
     const int width = viewport()->width();
 
-    for (int row = area.top() / m_lineHeight; row <= area.bottom() / m_lineHeight; ++row) {
+    for (int row = area.top() / lineHeight(); row <= area.bottom() / lineHeight(); ++row) {
         const qint64 sequence = m_top + row;
         if (sequence >= end)
             break;
         if (sequence < first)
             continue;
-        const QRect box(0, row * m_lineHeight, width, m_lineHeight);
+        const QRect box(0, row * lineHeight(), width, lineHeight());
         if (selection && sequence >= selectedFrom && sequence <= selectedTo) {
             painter.fillRect(box, palette().brush(QPalette::Highlight));
             painter.setPen(palette().color(QPalette::HighlightedText));
@@ -290,7 +305,7 @@ void LogView::paintEvent(QPaintEvent* event)
 
 qint64 LogView::sequenceAt(int y) const
 {
-    const int row = y >= 0 ? y / m_lineHeight : -1 - (-y - 1) / m_lineHeight;
+    const int row = y >= 0 ? y / lineHeight() : -1 - (-y - 1) / lineHeight();
     return m_top + row;
 }
 

@@ -74,7 +74,9 @@ private:
     void syncScrollBars();
     void onAppended();
     void onCleared();
-    void updateMetrics();
+    void measureFont() const;
+    int lineHeight() const; // of the view's font, measured when first needed
+    int charWidth() const;
     void retranslate();
     void placeFindBar();
     void hideFindBar();
@@ -91,8 +93,8 @@ private:
     qint64 m_cursor = -1;
     bool m_syncing = false;
     bool m_dragging = false;
-    int m_lineHeight = 1;
-    int m_charWidth = 1;
+    mutable int m_lineHeight = 0; // 0: not measured since the font changed
+    mutable int m_charWidth = 0;
     LogLinePainter m_painter;
     bool m_painterFontStale = true; // m_painter has yet to take the view's font
     LogFindBar* m_findBar = nullptr;

@@ -336,8 +336,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     FormClose();
-    for (QWidget* window :
-         std::initializer_list<QWidget*>{Form2, Form3, Form5, m_compare ? m_compare->dialog() : nullptr})
+    for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form3, Form5,
+                                                           m_compare ? m_compare->existingDialog() : nullptr})
         if (window)
             window->close();
     m_trend->closeWindow();
