@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -70,12 +71,22 @@ int main(int argc, char** argv)
         Case{"usb", "service view, \"USB\"", IdleSetup{"TabSheet8", true, false, seconds}},
         Case{"trend", "\"Live\", \"Verlauf\" 24 h open", IdleSetup{"TabSheet7", false, true, seconds}},
     };
+    // A case name mistyped would run nothing and look like a pass.
+    const QStringList chosen = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& name : chosen) {
+        if (std::none_of(cases.begin(), cases.end(),
+                         [&name](const Case& c) { return name == QLatin1String(c.key); })) {
+            std::fprintf(stderr, "bench_idle: --only knows settings, live, usb and trend, not \"%s\"\n",
+                         qPrintable(name));
+            return 2;
+        }
+    }
     std::printf("platform: %s, window 1280 x 900, %.0f s per case\n", qPrintable(realdisplay::platformName()),
                 seconds);
     const double loadBefore = loadAverage();
     QStringList failures;
     for (const Case& c : cases) {
-        if (parser.isSet(only) && !parser.value(only).split(QLatin1Char(',')).contains(QLatin1String(c.key)))
+        if (!chosen.isEmpty() && !chosen.contains(QLatin1String(c.key)))
             continue;
         const IdleResult r = idlerun::run(c.setup);
         if (!r.failure.isEmpty()) {

@@ -39,7 +39,7 @@ struct ItemPainter {
     }
     void operator()(const TriangleItem& triangle) const
     {
-        if (drawTriangleSprite(painter, triangle.corners, triangle.fill))
+        if (drawTriangleSprite(painter, triangle))
             return;
         painter.setBrush(triangle.fill);
         painter.drawPolygon(triangle.corners.data(), static_cast<int>(triangle.corners.size()));
@@ -55,6 +55,13 @@ struct ItemPainter {
 };
 
 } // namespace
+
+QRect TriangleItem::cornersBox() const
+{
+    const auto [left, right] = std::minmax({corners[0].x(), corners[1].x(), corners[2].x()});
+    const auto [top, bottom] = std::minmax({corners[0].y(), corners[1].y(), corners[2].y()});
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 void paintItems(QPainter& painter, const DrawList& items)
 {

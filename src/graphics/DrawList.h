@@ -29,6 +29,9 @@ struct RectItem {
 struct TriangleItem {
     std::array<QPoint, 3> corners;
     QColor fill;
+
+    // The smallest rectangle that holds all three corners.
+    QRect cornersBox() const;
 };
 
 // A text on an opaque box of its own size; `box.topLeft()` is the text position.

@@ -4,7 +4,6 @@
 #include "RangePanelLayout.h"
 
 #include <QPainter>
-#include <QPolygon>
 #include <cmath>
 #include <variant>
 
@@ -58,8 +57,7 @@ LiveNeedles layOutLiveNeedles(const QImage& picture, QSize size, Panel panel, co
     needles.items = liveNeedleItems(panel, PanelGeometry::forSize(size), marks, fm);
     for (const DrawItem& item : needles.items) {
         if (const auto* triangle = std::get_if<TriangleItem>(&item)) {
-            const QPolygon corners(QList<QPoint>(triangle->corners.begin(), triangle->corners.end()));
-            needles.area += corners.boundingRect().adjusted(-Room, -Room, Room, Room);
+            needles.area += triangle->cornersBox().adjusted(-Room, -Room, Room, Room);
         } else if (const auto* text = std::get_if<TextItem>(&item)) {
             needles.area += text->box.adjusted(-overhang, -Room, overhang, Room);
         }

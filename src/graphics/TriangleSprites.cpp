@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPolygon>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -67,15 +66,14 @@ QImage drawSprite(const std::array<QPoint, 3>& corners, QSize size, int scale, c
 
 } // namespace
 
-bool drawTriangleSprite(QPainter& painter, const std::array<QPoint, 3>& corners, const QColor& fill)
+bool drawTriangleSprite(QPainter& painter, const TriangleItem& triangle)
 {
+    const QColor& fill = triangle.fill;
     const int scale = exactScale(painter);
     if (scale == 0 || fill.alpha() != 255 || painter.pen().color().alpha() != 255)
         return false;
-    const QRect box = QPolygon(QList<QPoint>(corners.begin(), corners.end()))
-                          .boundingRect()
-                          .adjusted(-Room, -Room, Room, Room);
-    std::array<QPoint, 3> relative = corners;
+    const QRect box = triangle.cornersBox().adjusted(-Room, -Room, Room, Room);
+    std::array<QPoint, 3> relative = triangle.corners;
     for (QPoint& corner : relative)
         corner -= box.topLeft();
     const QPen pen = painter.pen();
