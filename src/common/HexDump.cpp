@@ -1,5 +1,7 @@
 #include "HexDump.h"
 
+#include <algorithm>
+
 namespace hexdump {
 
 namespace {
@@ -28,26 +30,26 @@ QChar printable(unsigned char byte)
 
 QStringList dumpLines(const QByteArray& bytes)
 {
+    // " HH" per byte, " : ", then one character per byte; a short last line is
+    // filled with blanks.
+    constexpr qsizetype PerLine = 8;
+    constexpr qsizetype Separator = 3 * PerLine;
+    constexpr qsizetype LineLength = Separator + 3 + PerLine;
     QStringList lines;
-    for (qsizetype start = 0; start < bytes.size(); start += 8) {
-        QString line;
-        line.reserve(35);
-        QString chars;
-        for (int i = 0; i < 8; ++i) {
-            const qsizetype at = start + i;
-            if (at < bytes.size()) {
-                const auto byte = static_cast<unsigned char>(bytes.at(at));
-                line += QLatin1Char(' ');
-                appendHexByte(line, byte);
-                chars += printable(byte);
-            } else {
-                line += QStringLiteral("   ");
-                chars += QLatin1Char(' ');
-            }
+    lines.reserve((bytes.size() + PerLine - 1) / PerLine);
+    for (qsizetype start = 0; start < bytes.size(); start += PerLine) {
+        QString line(LineLength, QLatin1Char(' '));
+        QChar* hex = line.data();
+        QChar* chars = hex + Separator + 3;
+        hex[Separator + 1] = QLatin1Char(':');
+        const qsizetype count = std::min(PerLine, bytes.size() - start);
+        for (qsizetype i = 0; i < count; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes.at(start + i));
+            hex[3 * i + 1] = hexDigit(byte >> 4);
+            hex[3 * i + 2] = hexDigit(byte);
+            chars[i] = printable(byte);
         }
-        line += QStringLiteral(" : ");
-        line += chars;
-        lines.append(line);
+        lines.append(std::move(line));
     }
     return lines;
 }

@@ -15,13 +15,18 @@ const QColor White(Qt::white);
 
 // A text whose box starts at x; moved just enough to stay inside the panel
 // where it would run off an edge.
-TextItem text(const QString& s, int x, int y, const QColor& colour, const QColor& box, const QFontMetrics& fm,
-              int panelWidth)
+TextItem text(const QString& s, int width, int x, int y, const QColor& colour, const QColor& box,
+              const QFontMetrics& fm, int panelWidth)
 {
-    const int width = fm.horizontalAdvance(s);
     if (width <= panelWidth)
         x = std::clamp(x, 0, panelWidth - width);
     return TextItem{QRect(x, y, width, fm.height()), s, colour, box};
+}
+
+TextItem text(const QString& s, int x, int y, const QColor& colour, const QColor& box, const QFontMetrics& fm,
+              int panelWidth)
+{
+    return text(s, fm.horizontalAdvance(s), x, y, colour, box, fm, panelWidth);
 }
 
 bool onPanel(const OutputSettings& output, Panel panel)
@@ -180,14 +185,16 @@ DrawList liveNeedleItems(Panel panel, const PanelGeometry& g, const LiveMarks& m
         addNeedle(items, g, g.m + needle.x, QColor::fromRgb(needle.overRange ? OverRangeRgb : LabelRgb));
         const int nano = marks.range.nanoFactor > 0 ? marks.range.nanoFactor : 1;
         const QString value = numfmt::formatFixed(live.conductivityNs / nano, 1) + marks.range.unit;
-        const int x = g.m + needle.textX - scaledMargin(0.5, fm.horizontalAdvance(value));
-        items.push_back(text(value, x, 25, Black, White, fm, g.width));
+        const int width = fm.horizontalAdvance(value);
+        const int x = g.m + needle.textX - scaledMargin(0.5, width);
+        items.push_back(text(value, width, x, 25, Black, White, fm, g.width));
         items.push_back(text(temperature, 10, 5, Black, White, fm, g.width));
     } else {
         const int t = scaleOffset(live.temperature, g.pixelsPer(temperature::FullScaleCelsius));
         addNeedle(items, g, g.m + t, QColor::fromRgb(LabelRgb));
-        const int x = g.m + t - scaledMargin(0.5, fm.horizontalAdvance(temperature));
-        items.push_back(text(temperature, x, 25, Black, White, fm, g.width));
+        const int width = fm.horizontalAdvance(temperature);
+        const int x = g.m + t - scaledMargin(0.5, width);
+        items.push_back(text(temperature, width, x, 25, Black, White, fm, g.width));
         const QString conductivity =
             numfmt::formatFixed(live.conductivityNs / 1000.0, 1) + QStringLiteral(" µS");
         items.push_back(text(conductivity, 10, 5, Black, White, fm, g.width));

@@ -191,7 +191,7 @@ private slots:
     void mismatchWhileTheWarningIsOpen()
     {
         Polling p;
-        auto* details = p.f.find<QPlainTextEdit>("Memo3");
+        const QString& details = p.f.form->polling().detailText();
         QSignalSpy checked(&p.f.form->polling(), &LivePolling::configurationChecked);
         QVERIFY(p.f.waitConnected());
         p.f.form->settings().setNumber(SettingId::FSE_ZK, 1.5);
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(p.f.form->findChildren<TForm3*>().size(), 1);
         QVERIFY(!p.f.form->polling().livePolling());
         QVERIFY(!p.f.form->polling().getTimer().isActive());
-        QCOMPARE(details->toPlainText(), QStringLiteral("CRC Stimmt NICHT mit Konfig überein"));
+        QCOMPARE(details, QStringLiteral("CRC Stimmt NICHT mit Konfig überein"));
         QCOMPARE(liveTexts(p.f), shown);
     }
 };

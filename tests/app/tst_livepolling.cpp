@@ -88,7 +88,7 @@ private slots:
         QVERIFY(f.form->polling().livePolling());
 
         QVERIFY(f.pollUntil([&] { return readingShown(f); }));
-        const QStringList details = traffic::memoLines(f.find<QPlainTextEdit>("Memo3"));
+        const QStringList details = f.form->polling().detailText().split(QLatin1Char('\n'));
         QCOMPARE(details.first(), kMatch);
         QVERIFY(f.find<QLabel>("OhmLabel")->text().endsWith(QStringLiteral(" Ohm")));
         QVERIFY(f.find<QLabel>("LFLabelUnKomp")->text().endsWith(QStringLiteral(" µS")));
@@ -257,7 +257,7 @@ private slots:
     void mismatchStopsPollingAndOffersToRead()
     {
         AppFixture f;
-        auto* details = f.find<QPlainTextEdit>("Memo3");
+        const QString& details = f.form->polling().detailText();
         QVERIFY(f.waitConnected());
         QStatusBar* bar = f.form->statusBar();
         const auto saysHeld = [bar] {
@@ -274,7 +274,7 @@ private slots:
         QVERIFY(!f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
         QCOMPARE(f.find<QAbstractButton>("SB_Autoget")->text(), QStringLiteral("Ein"));
         QVERIFY(bar->currentMessage().isEmpty());
-        QVERIFY(f.pollUntil([&] { return details->toPlainText() == kMismatch; }));
+        QVERIFY(f.pollUntil([&] { return details == kMismatch; }));
         QVERIFY(!f.form->polling().livePolling());
         QVERIFY(!f.form->polling().getTimer().isActive());
         QVERIFY(f.find<QAbstractButton>("SB_Autoget")->icon().isNull());
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(f.form->polling().livePolling());
         QCOMPARE(bar->currentMessage(), QStringLiteral("Konfiguration gelesen"));
         QVERIFY(f.pollUntil([&] { return readingShown(f); }));
-        QCOMPARE(traffic::memoLines(details).first(), kMatch);
+        QCOMPARE(details.split(QLatin1Char('\n')).first(), kMatch);
         QVERIFY(!f.form->form3()->isVisible());
     }
 
@@ -311,6 +311,37 @@ private slots:
         QCOMPARE(memoLog->toPlainText(), logBefore);
         QCOMPARE(f.form->statusPanel(1)->text(), QStringLiteral("anlage.vek"));
         QVERIFY(f.form->polling().livePolling());
+    }
+
+    // The detail memo shows the last reply's check and readings: in the service
+    // view as they come, elsewhere once it is shown.
+    void detailMemoShowsTheLastReply_data()
+    {
+        QTest::addColumn<bool>("service");
+        QTest::newRow("service view") << true;
+        QTest::newRow("memo hidden") << false;
+    }
+    void detailMemoShowsTheLastReply()
+    {
+        QFETCH(bool, service);
+        StoredPreferences p;
+        if (service)
+            p.intern = prefs::ServiceModeCode;
+        AppFixture f(p);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(f.waitConnected());
+        f.form->polling().setLivePolling(true);
+        f.find<QTabWidget>("PageControl1")->setCurrentWidget(f.find<QWidget>("TabSheet7"));
+        auto* memo = f.find<QPlainTextEdit>("Memo3");
+        QCOMPARE(memo->isVisible(), service);
+        QVERIFY(f.pollUntil([&] { return readingShown(f); }));
+        const QString& details = f.form->polling().detailText();
+        QVERIFY(details.startsWith(kMatch + QLatin1Char('\n')));
+        QCOMPARE(memo->toPlainText() == details, service);
+
+        memo->show();
+        QCOMPARE(memo->toPlainText(), details);
     }
 
     void autogetTwiceRestoresTheState_data()
@@ -388,7 +419,7 @@ private slots:
         AppFixture f;
         f.backend->withTransmitter([&stored](sim::VirtualTransmitter& t) { t.setConfiguration(stored); });
         auto* memoLog = f.find<LogView>("Memo_Log");
-        auto* details = f.find<QPlainTextEdit>("Memo3");
+        const QString& details = f.form->polling().detailText();
         QVERIFY(f.waitConnected());
 
         f.find<QAbstractButton>("BtnLesen")->click();
@@ -398,11 +429,11 @@ private slots:
         const LiveView before = liveView(f);
 
         QVERIFY(f.pollUntil([&] {
-            return details->toPlainText().startsWith(QStringLiteral("Konfiguration nicht vergleichbar: "));
+            return details.startsWith(QStringLiteral("Konfiguration nicht vergleichbar: "));
         }));
-        QVERIFY2(details->toPlainText().contains(QStringLiteral("Optokoppler 1")),
-                 qPrintable(details->toPlainText()));
-        QVERIFY(traffic::memoLines(memoLog).contains(details->toPlainText()));
+        QVERIFY2(details.contains(QStringLiteral("Optokoppler 1")),
+                 qPrintable(details));
+        QVERIFY(traffic::memoLines(memoLog).contains(details));
         QVERIFY(liveView(f) == before);
         QVERIFY(!f.form->form3()->isVisible());
         QVERIFY(f.form->polling().livePolling());
@@ -413,7 +444,7 @@ private slots:
         };
         const qsizetype seen = replies();
         QVERIFY(f.pollUntil([&] { return replies() > seen; }));
-        QVERIFY(details->toPlainText().startsWith(QStringLiteral("Konfiguration nicht vergleichbar: ")));
+        QVERIFY(details.startsWith(QStringLiteral("Konfiguration nicht vergleichbar: ")));
         QVERIFY(liveView(f) == before);
     }
 };

@@ -4,6 +4,7 @@
 #include "PaintedRegion.h"
 #include "RangePanels.h"
 #include "TestRegistry.h"
+#include "graphics/RangeDescription.h"
 #include "graphics/PanelGeometry.h"
 #include "graphics/RangePanelLayout.h"
 #include "graphics/RangePanelPainter.h"
@@ -115,9 +116,13 @@ private slots:
         const int x = conductivityNeedleX(lf);
         QVERIFY(!needleAt(lf, x));
 
+        const QString bare = graphics::describeRangePanel(graphics::Panel::Conductivity,
+                                                          f.form->rangePanels().scene(), std::nullopt);
+        QCOMPARE(lf->accessibleDescription(), bare);
         receive(*f.form, measurementReply(*f.form));
         QVERIFY(f.form->rangePanels().hasNeedles());
         QVERIFY(needleAt(lf, x));
+        QVERIFY(lf->accessibleDescription() != bare); // the words name the readings
         QVERIFY(needleAt(lf, x)); // a repaint keeps them
 
         f.find<QTabWidget>("PageControl2")->setCurrentIndex(1);
@@ -191,6 +196,9 @@ private slots:
         receive(*f.form, measurementReply(*f.form, Reply{length, type, version, sameConfiguration}));
         QVERIFY(!f.form->rangePanels().hasNeedles());
         QVERIFY(!needleAt(lf, conductivityNeedleX(lf)));
+        QTRY_COMPARE(lf->accessibleDescription(),
+                     graphics::describeRangePanel(graphics::Panel::Conductivity,
+                                                  f.form->rangePanels().scene(), std::nullopt));
     }
 
     // A settings change redraws from the new settings and takes the needles away.

@@ -161,7 +161,7 @@ private slots:
         // The transmitter now runs what the window shows: the next reading is shown.
         auto* temp = f.find<QLabel>("TempLabel");
         QVERIFY(f.pollUntil([&] { return temp->text().endsWith(QStringLiteral(" °C")); }));
-        QCOMPARE(traffic::memoLines(f.find<QPlainTextEdit>("Memo3")).first(),
+        QCOMPARE(f.form->polling().detailText().split(QLatin1Char('\n')).first(),
                  QStringLiteral("CRC Stimmt mit Konfig überein"));
         QVERIFY(f.form->polling().LiveTemp() >= 20 && f.form->polling().LiveTemp() <= 30);
     }
@@ -212,7 +212,7 @@ private slots:
 
         auto* temp = f.find<QLabel>("TempLabel");
         QVERIFY(f.pollUntil([&] { return temp->text().endsWith(QStringLiteral(" °C")); }));
-        QCOMPARE(traffic::memoLines(f.find<QPlainTextEdit>("Memo3")).first(),
+        QCOMPARE(f.form->polling().detailText().split(QLatin1Char('\n')).first(),
                  QStringLiteral("CRC Stimmt mit Konfig überein"));
     }
 

@@ -18,7 +18,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
-#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -49,6 +48,8 @@ LivePolling::LivePolling(config::Settings& settings, config::EditingRules& rules
             tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         connect(m_widgets.autoget, &QAbstractButton::clicked, this, &LivePolling::SB_AutogetClick);
     }
+    if (m_widgets.details)
+        m_widgets.details->installEventFilter(this);
     for (QLabel* label : readingLabels()) {
         readinglabel::hold(label);
         if (label)
@@ -61,6 +62,13 @@ bool LivePolling::eventFilter(QObject* watched, QEvent* event)
     // The size a text needs follows the label's font and style, and the texts
     // it was given while out of sight.
     const QEvent::Type type = event->type();
+    if (watched == m_widgets.details) {
+        if (type == QEvent::Show && m_detailsWaiting) {
+            m_detailsWaiting = false;
+            m_widgets.details->setPlainText(m_details);
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (type == QEvent::Paint)
         return readinglabel::paint(qobject_cast<QLabel*>(watched)) || QObject::eventFilter(watched, event);
     if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Polish ||
@@ -157,15 +165,11 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
     // The detail memo is rewritten as a whole: one insertion instead of a dozen.
     QStringList details;
     const auto showDetails = qScopeGuard([this, &details] {
-        if (!m_widgets.details)
-            return;
-        // A memo nobody sees takes the text into its document alone: the edit's
-        // own bookkeeping (cursor, scrolling, laying out what would show) is
-        // most of the cost, and the memo shows the same text once it is shown.
-        if (m_widgets.details->isVisible())
-            m_widgets.details->setPlainText(details.join(QLatin1Char('\n')));
-        else
-            m_widgets.details->document()->setPlainText(details.join(QLatin1Char('\n')));
+        m_details = details.join(QLatin1Char('\n'));
+        // A memo nobody sees (outside the service view) takes the text when it is shown.
+        m_detailsWaiting = m_widgets.details && !m_widgets.details->isVisible();
+        if (m_widgets.details && !m_detailsWaiting)
+            m_widgets.details->setPlainText(m_details);
     });
     auto detail = [&details](const QString& line) { details << line; };
 

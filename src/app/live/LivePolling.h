@@ -67,6 +67,10 @@ public:
     // The reading labels' sizes after their texts were set from outside (a retranslation).
     void fitLabels();
 
+    // The last measurement reply's check and readings, one per line: what the
+    // detail memo shows once it is shown.
+    const QString& detailText() const { return m_details; }
+
     double LiveTemp() const { return m_liveTemp; }
     double LiveLF() const { return m_liveLF; }
     const timing::Timer& getTimer() const { return *m_getTimer; }
@@ -105,4 +109,6 @@ private:
     bool m_windowDiffers = false;
     double m_liveTemp = 0;
     double m_liveLF = 0;
+    QString m_details;
+    bool m_detailsWaiting = false; // the memo was hidden when the details last changed
 };

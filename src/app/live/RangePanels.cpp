@@ -68,10 +68,13 @@ void RangePanels::DrawRangePanels()
     if (scene != m_scene) {
         m_scene = std::move(scene);
         invalidate();
+        describe();
     } else if (hadNeedles) {
         repaintNeedles();
+        // A reading takes the needles away only to draw them again at once;
+        // the words for the bare panels are given if no needles follow.
+        describeLater();
     }
-    describe();
 }
 
 void RangePanels::drawLiveNeedles(double liveTemp, double liveLF)
@@ -83,8 +86,23 @@ void RangePanels::drawLiveNeedles(double liveTemp, double liveLF)
     describe();
 }
 
+void RangePanels::describeLater()
+{
+    if (m_descriptionPending)
+        return;
+    m_descriptionPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_descriptionPending)
+                describe();
+        },
+        Qt::QueuedConnection);
+}
+
 void RangePanels::describe()
 {
+    m_descriptionPending = false;
     for (PanelPicture& picture : m_pictures) {
         if (!picture.widget)
             continue;

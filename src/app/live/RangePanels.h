@@ -73,10 +73,13 @@ private:
     const graphics::LiveNeedles& nextNeedles(PanelPicture& picture) const;
     // The panels' accessible name and description: the picture in words.
     void describe();
+    // The same, once control is back in the event loop, unless described before.
+    void describeLater();
 
     const config::Settings& m_settings;
     const config::EditingRules& m_rules;
     std::array<PanelPicture, 2> m_pictures;
     graphics::RangeScene m_scene;
     std::optional<graphics::LiveMarks> m_marks;
+    bool m_descriptionPending = false;
 };

@@ -62,6 +62,9 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
     FormCreate();
     m_events->beginTrackingOutputChoices();
     prepareAuxiliaryWindows();
+    // The scroll area measures the whole page when it takes it; with every
+    // text and list filled in, the window's first layout uses those sizes.
+    wrapSettingsInScrollArea();
 
     placement::fitOnScreen(*this);
 }
