@@ -428,11 +428,9 @@ private slots:
         QVERIFY(f.form->polling().livePolling());
         const LiveView before = liveView(f);
 
-        QVERIFY(f.pollUntil([&] {
-            return details.startsWith(QStringLiteral("Konfiguration nicht vergleichbar: "));
-        }));
-        QVERIFY2(details.contains(QStringLiteral("Optokoppler 1")),
-                 qPrintable(details));
+        QVERIFY(f.pollUntil(
+            [&] { return details.startsWith(QStringLiteral("Konfiguration nicht vergleichbar: ")); }));
+        QVERIFY2(details.contains(QStringLiteral("Optokoppler 1")), qPrintable(details));
         QVERIFY(traffic::memoLines(memoLog).contains(details));
         QVERIFY(liveView(f) == before);
         QVERIFY(!f.form->form3()->isVisible());

@@ -4,8 +4,8 @@
 #include "PaintedRegion.h"
 #include "RangePanels.h"
 #include "TestRegistry.h"
-#include "graphics/RangeDescription.h"
 #include "graphics/PanelGeometry.h"
+#include "graphics/RangeDescription.h"
 #include "graphics/RangePanelLayout.h"
 #include "graphics/RangePanelPainter.h"
 #include "protocol/SettingsFrame.h"
@@ -122,8 +122,9 @@ private slots:
         receive(*f.form, measurementReply(*f.form));
         QVERIFY(f.form->rangePanels().hasNeedles());
         QVERIFY(needleAt(lf, x));
-        QVERIFY(lf->accessibleDescription() != bare); // the words name the readings
         QVERIFY(needleAt(lf, x)); // a repaint keeps them
+        // In words too, the panel now names the readings.
+        QVERIFY(lf->accessibleDescription() != bare);
 
         f.find<QTabWidget>("PageControl2")->setCurrentIndex(1);
         const auto g = graphics::PanelGeometry::forSize(temp->size());
