@@ -252,6 +252,17 @@ private slots:
         const QImage own = labels[0]->grab().toImage();
         QVERIFY(ownPaint.painted > 0);
         QCOMPARE(own, labels[1]->grab().toImage());
+
+        // The next reading, and then another font: nothing of the text before stays.
+        for (QLabel* label : labels)
+            label->setText(text + QStringLiteral("7"));
+        QCOMPARE(labels[0]->grab().toImage(), labels[1]->grab().toImage());
+        for (QLabel* label : labels) {
+            QFont font = label->font();
+            font.setBold(!bold);
+            label->setFont(font);
+        }
+        QCOMPARE(labels[0]->grab().toImage(), labels[1]->grab().toImage());
     }
 
     void mismatchStopsPollingAndOffersToRead()

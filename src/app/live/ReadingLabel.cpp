@@ -1,11 +1,11 @@
 #include "ReadingLabel.h"
 
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
 #include <QVariant>
 #include <algorithm>
+#include <optional>
 
 namespace readinglabel {
 
@@ -16,6 +16,60 @@ const char* const LeastWidth = "readingLeastWidth";
 // width in the label's font.
 const char* const FittedShape = "readingFittedShape";
 const char* const FittedAdvance = "readingFittedAdvance";
+const char* const LineName = "readingLine";
+
+// The label's line of text, shaped once per text and font and kept for both
+// measuring and painting it; a child of the label, so it goes with it.
+class ShapedLine : public QObject {
+public:
+    explicit ShapedLine(QLabel* label) : QObject(label) { setObjectName(QLatin1String(LineName)); }
+
+    // The line for the label's text and font, laid out `width` wide.
+    QTextLine lineFor(const QLabel* label, int width)
+    {
+        if (!m_layout || m_text != label->text() || m_font != label->font()) {
+            m_text = label->text();
+            m_font = label->font();
+            m_layout.emplace(m_text, m_font);
+            QTextOption option(Qt::AlignLeft);
+            option.setWrapMode(QTextOption::ManualWrap);
+            m_layout->setTextOption(option);
+            // Keeps the shaped glyphs from one layout and paint to the next.
+            m_layout->setCacheEnabled(true);
+            m_width = -1;
+        }
+        if (m_width != width) {
+            m_layout->beginLayout();
+            QTextLine line = m_layout->createLine();
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, 0));
+            m_layout->endLayout();
+            m_width = width;
+        }
+        return m_layout->lineAt(0);
+    }
+    const QTextLayout& layout() const { return *m_layout; }
+
+private:
+    QString m_text;
+    QFont m_font;
+    int m_width = -1;
+    std::optional<QTextLayout> m_layout;
+};
+
+ShapedLine& shapedLine(QLabel* label)
+{
+    if (auto* line = static_cast<ShapedLine*>(
+            label->findChild<QObject*>(QLatin1String(LineName), Qt::FindDirectChildrenOnly)))
+        return *line;
+    return *new ShapedLine(label);
+}
+
+// The width of the label's text in its font.
+qreal advanceOf(QLabel* label)
+{
+    return shapedLine(label).lineFor(label, label->contentsRect().width()).horizontalAdvance();
+}
 
 // The text with every digit made a '0': two readings of one shape differ only
 // in digits, which come from the label's own font, so the line's height and
@@ -33,13 +87,12 @@ QString shapeOf(const QString& text)
 // fitted to. Measuring through the label lays out a whole text document (the
 // labels are selectable); a text of the same shape and the same width in the
 // same font needs the same size, and measuring that costs a tenth.
-bool mayNeedOtherSize(const QLabel* label)
+bool mayNeedOtherSize(QLabel* label)
 {
     const QVariant shape = label->property(FittedShape);
     if (!shape.isValid() || shape.toString() != shapeOf(label->text()))
         return true;
-    return label->property(FittedAdvance).toReal() !=
-           QFontMetricsF(label->font()).horizontalAdvance(label->text());
+    return label->property(FittedAdvance).toReal() != advanceOf(label);
 }
 
 } // namespace
@@ -74,7 +127,7 @@ void fit(QLabel* label)
     if (label->minimumSize() != wanted || label->maximumSize() != wanted)
         label->setFixedSize(wanted);
     label->setProperty(FittedShape, shapeOf(label->text()));
-    label->setProperty(FittedAdvance, QFontMetricsF(label->font()).horizontalAdvance(label->text()));
+    label->setProperty(FittedAdvance, advanceOf(label));
 }
 
 namespace {
@@ -99,15 +152,8 @@ bool paint(QLabel* label)
     if (!label || !paintsLikeAReading(label))
         return false;
     const QRect contents = label->contentsRect();
-    QTextLayout layout(label->text(), label->font());
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::ManualWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(contents.width());
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
+    ShapedLine& shaped = shapedLine(label);
+    const QTextLine line = shaped.lineFor(label, contents.width());
 
     // Centred upright as the label centres its text document, whose height is
     // the line's.
@@ -127,7 +173,7 @@ bool paint(QLabel* label)
     painter.translate(area.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), area.size()));
     painter.setPen(label->palette().color(group, role));
-    layout.draw(&painter, QPointF(0, 0));
+    shaped.layout().draw(&painter, QPointF(0, 0));
     return true;
 }
 
