@@ -2,15 +2,75 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QPainter>
+#include <QPaintEngine>
+#include <QVarLengthArray>
+#include <QtMath>
+#include <cstring>
+#include <limits>
 #include <type_traits>
+#include <vector>
+
+namespace {
+
+// Glyphs in a few colours, and at a few places within a pixel; beyond this
+// many something else changes, and all are forgotten.
+constexpr std::size_t InksKept = 2048;
+constexpr std::size_t StylesKept = 8;
+
+bool wholeNumber(qreal value)
+{
+    return value == std::floor(value);
+}
+
+// The device pixels per logical pixel where a copy lands on whole device
+// pixels and logical positions convert to device pixels and back exactly
+// (a power of two), or 0.
+int copyScale(const QTransform& m)
+{
+    if (m.type() > QTransform::TxScale || m.m11() != m.m22() || !wholeNumber(m.dx()) || !wholeNumber(m.dy()))
+        return 0;
+    const qreal scale = m.m11();
+    return scale == 1 || scale == 2 || scale == 4 ? static_cast<int>(scale) : 0;
+}
+
+// The box of the pixels that differ from `background`; empty when none does.
+QRect changedPixels(const QImage& image, QRgb background)
+{
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == background)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+size_t LogLinePainter::PlacedGlyphHash::operator()(const PlacedGlyph& key) const
+{
+    return qHashMulti(0, key.glyph, key.fractionX, key.fractionY);
+}
 
 void LogLinePainter::setFont(const QFont& font)
 {
     m_font = font;
     m_raw = QRawFont::fromFont(font);
-    m_ascent = QFontMetricsF(font).ascent();
+    const QFontMetricsF metrics(font);
+    m_ascent = metrics.ascent();
+    m_height = metrics.height();
+    m_widestAdvance = 0;
     m_hasGlyph.reset();
+    m_inks.clear();
     if (!m_raw.isValid())
         return;
     for (int c = 0x20; c < 0x100; ++c) {
@@ -26,16 +86,18 @@ void LogLinePainter::setFont(const QFont& font)
             continue;
         m_glyph[static_cast<std::size_t>(c)] = glyph;
         m_advance[static_cast<std::size_t>(c)] = advance.x();
+        m_widestAdvance = std::max(m_widestAdvance, advance.x());
         m_hasGlyph.set(static_cast<std::size_t>(c));
     }
 }
 
-void LogLinePainter::draw(QPainter& painter, qreal x, qreal top, qreal width, QAnyStringView line) const
+void LogLinePainter::draw(QPainter& painter, qreal x, qreal top, qreal width, QAnyStringView line,
+                          const Row* row) const
 {
     const qreal baseline = top + m_ascent;
     line.visit([&](auto view) {
         if constexpr (std::is_same_v<decltype(view), QLatin1StringView>) {
-            if (drawGlyphs(painter, x, baseline, width, view))
+            if (drawGlyphs(painter, x, baseline, width, view, row))
                 return;
         }
         painter.setFont(m_font);
@@ -44,15 +106,17 @@ void LogLinePainter::draw(QPainter& painter, qreal x, qreal top, qreal width, QA
 }
 
 bool LogLinePainter::drawGlyphs(QPainter& painter, qreal x, qreal baseline, qreal width,
-                                QLatin1StringView line) const
+                                QLatin1StringView line, const Row* row) const
 {
     for (char c : line)
         if (!m_hasGlyph.test(static_cast<unsigned char>(c)))
             return false;
     QList<quint32> glyphs;
     QList<QPointF> positions;
+    QByteArray codes;
     glyphs.reserve(line.size());
     positions.reserve(line.size());
+    codes.reserve(line.size());
     qreal at = 0;
     for (char c : line) {
         const auto code = static_cast<unsigned char>(c);
@@ -61,10 +125,13 @@ bool LogLinePainter::drawGlyphs(QPainter& painter, qreal x, qreal baseline, qrea
         if (code != ' ' && x + at + m_advance[code] >= 0) {
             glyphs.append(m_glyph[code]);
             positions.append(QPointF(at, 0));
+            codes.append(c);
         }
         at += m_advance[code];
     }
     if (glyphs.isEmpty())
+        return true;
+    if (row && copyGlyphs(painter, QPointF(x, baseline), QLatin1StringView(codes), glyphs, positions, *row))
         return true;
     QGlyphRun run;
     run.setRawFont(m_raw);
@@ -72,4 +139,140 @@ bool LogLinePainter::drawGlyphs(QPainter& painter, qreal x, qreal baseline, qrea
     run.setPositions(positions);
     painter.drawGlyphRun(QPointF(x, baseline), run);
     return true;
+}
+
+bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, QLatin1StringView codes,
+                                const QList<quint32>& glyphs, const QList<QPointF>& positions,
+                                const Row& row) const
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    const QImage::Format format = static_cast<const QImage*>(engine->paintDevice())->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QPen pen = painter.pen();
+    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
+        !row.colour.isValid() || row.colour.alpha() != 255)
+        return false;
+    const QTransform device = painter.deviceTransform();
+    const int scale = copyScale(device);
+    if (scale == 0)
+        return false;
+    const QRect rowPixels = device.mapRect(QRectF(row.box)).toAlignedRect();
+    StyleInks& inks = inksFor(InkStyle{scale, pen.color().rgba(), row.colour.rgba(), format,
+                                       static_cast<int>(painter.renderHints())});
+
+    struct Placed {
+        QPoint at;
+        const QImage* pixels; // kept in `inks`, which stays put while the line is drawn
+    };
+    QVarLengthArray<Placed, 128> placed;
+    QRect inked;
+    int inkedRight = std::numeric_limits<int>::min();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        // Placed exactly as the glyph run would place the glyph.
+        const QPointF position = origin + positions.at(i);
+        const QPointF onDevice = device.map(position);
+        const QPoint pixel(qFloor(onDevice.x()), qFloor(onDevice.y()));
+        const qreal fractionX = onDevice.x() - pixel.x();
+        const qreal fractionY = onDevice.y() - pixel.y();
+        const Ink* ink = nullptr;
+        if (fractionX == 0 && fractionY == 0) {
+            std::optional<Ink>& known = inks.whole[static_cast<unsigned char>(codes.at(i).toLatin1())];
+            if (!known)
+                known = drawAlone(inks.style, glyphs.at(i), device, pixel, position);
+            ink = &*known;
+        } else {
+            const PlacedGlyph key{glyphs.at(i), fractionX, fractionY};
+            auto found = inks.placed.find(key);
+            if (found == inks.placed.end())
+                found = inks.placed.emplace(key, drawAlone(inks.style, glyphs.at(i), device, pixel, position))
+                            .first;
+            ink = &found->second;
+        }
+        if (!ink->kept)
+            return false;
+        if (ink->pixels.isNull())
+            continue;
+        const QRect box(pixel + ink->offset, ink->pixels.size());
+        // Each glyph on the row's colour alone, as if drawn one by one.
+        if (!rowPixels.contains(box) || box.left() < inkedRight)
+            return false;
+        inkedRight = box.right() + 1;
+        inked |= box;
+        placed.append({box.topLeft(), &ink->pixels});
+    }
+    if (placed.isEmpty())
+        return true;
+
+    QImage picture(inked.size(), format);
+    picture.fill(row.colour);
+    uchar* const bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    for (const Placed& glyph : placed) {
+        const QPoint at = glyph.at - inked.topLeft();
+        const QImage& pixels = *glyph.pixels;
+        const uchar* from = pixels.constBits();
+        const qsizetype fromStride = pixels.bytesPerLine();
+        const auto bytes = static_cast<std::size_t>(pixels.width()) * 4;
+        uchar* to = bits + at.y() * stride + static_cast<qsizetype>(at.x()) * 4;
+        for (int y = 0, rows = pixels.height(); y < rows; ++y, from += fromStride, to += stride)
+            std::memcpy(to, from, bytes);
+    }
+    picture.setDevicePixelRatio(scale);
+    painter.drawImage(device.inverted().map(QPointF(inked.topLeft())), picture);
+    return true;
+}
+
+LogLinePainter::StyleInks& LogLinePainter::inksFor(const InkStyle& style) const
+{
+    for (const auto& inks : m_inks)
+        if (inks->style == style) {
+            if (inks->placed.size() >= InksKept)
+                inks->placed.clear();
+            return *inks;
+        }
+    if (m_inks.size() >= StylesKept)
+        m_inks.clear();
+    m_inks.push_back(std::make_unique<StyleInks>());
+    m_inks.back()->style = style;
+    return *m_inks.back();
+}
+
+LogLinePainter::Ink LogLinePainter::drawAlone(const InkStyle& key, quint32 glyph, const QTransform& device,
+                                              QPoint pixel, QPointF position) const
+{
+    // The glyph alone on the row's colour, with room all round; its origin
+    // falls at the same place within a device pixel as on the row.
+    const int room = qCeil(m_height * key.scale) + 2;
+    const QPoint originPixel(room, room + qCeil(m_ascent * key.scale));
+    const QSize size(qCeil(m_widestAdvance * key.scale) + 2 * room, qCeil(m_height * key.scale) + 2 * room);
+    QImage trial(size, key.format);
+    trial.fill(QColor::fromRgba(key.background));
+    {
+        QPainter painter(&trial);
+        painter.setRenderHints(QPainter::RenderHints(key.hints));
+        painter.setPen(QColor::fromRgba(key.pen));
+        // Moved by whole device pixels only: the same transform as on the row.
+        painter.setTransform(QTransform(device.m11(), 0, 0, device.m22(),
+                                        device.dx() - pixel.x() + originPixel.x(),
+                                        device.dy() - pixel.y() + originPixel.y()));
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({QPointF(0, 0)});
+        painter.drawGlyphRun(position, run);
+    }
+    Ink ink;
+    const QRect changed = changedPixels(trial, reinterpret_cast<const QRgb*>(trial.constScanLine(0))[0]);
+    // A glyph reaching the edge may have reached beyond it: not kept.
+    ink.kept = changed.isNull() || QRect(QPoint(1, 1), size - QSize(2, 2)).contains(changed);
+    if (ink.kept && !changed.isNull()) {
+        ink.offset = changed.topLeft() - originPixel;
+        ink.pixels = trial.copy(changed);
+    }
+    return ink;
 }

@@ -281,6 +281,13 @@ void LogView::paintEvent(QPaintEvent* event)
     const int x = TextMargin - horizontalScrollBar()->value();
     const QRect area = event->rect();
     const int width = viewport()->width();
+    // What the viewport is filled with before it is painted. Glyphs are copied
+    // only where Qt would blend them exactly as on a picture of their own: on a
+    // plain fill, within one rectangle.
+    const bool plain = viewport()->autoFillBackground() &&
+                       !viewport()->testAttribute(Qt::WA_StyledBackground) &&
+                       event->region().rectCount() == 1;
+    const QBrush background = plain ? viewport()->palette().brush(viewport()->backgroundRole()) : QBrush();
 
     for (int row = area.top() / lineHeight(); row <= area.bottom() / lineHeight(); ++row) {
         const qint64 sequence = m_top + row;
@@ -289,13 +296,18 @@ void LogView::paintEvent(QPaintEvent* event)
         if (sequence < first)
             continue;
         const QRect box(0, row * lineHeight(), width, lineHeight());
+        QBrush fill = background;
         if (selection && sequence >= selectedFrom && sequence <= selectedTo) {
             painter.fillRect(box, palette().brush(QPalette::Highlight));
+            fill = plain ? palette().brush(QPalette::Highlight) : QBrush();
             painter.setPen(palette().color(QPalette::HighlightedText));
         } else {
             painter.setPen(palette().color(QPalette::Text));
         }
-        m_painter.draw(painter, x, box.top(), width, lines->view(static_cast<qsizetype>(sequence - first)));
+        // A row of one colour lets the line's glyphs be copied instead of blended.
+        const LogLinePainter::Row rowFill{box, fill.color()};
+        m_painter.draw(painter, x, box.top(), width, lines->view(static_cast<qsizetype>(sequence - first)),
+                       fill.style() == Qt::SolidPattern ? &rowFill : nullptr);
         if (sequence == m_cursor && hasFocus()) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
             painter.drawRect(box.adjusted(0, 0, -1, -1));
