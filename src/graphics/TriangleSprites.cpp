@@ -1,10 +1,10 @@
 #include "TriangleSprites.h"
 
+#include "WholePixels.h"
+
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace graphics {
@@ -26,28 +26,15 @@ struct Sprite {
     QImage picture;
 };
 
-bool wholeNumber(qreal value)
-{
-    return value == std::floor(value);
-}
-
 // The device pixels per logical pixel where the copy is exact, or 0.
 int exactScale(const QPainter& painter)
 {
-    const QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster)
-        return 0;
-    if (painter.testRenderHint(QPainter::Antialiasing) ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+    if (painter.testRenderHint(QPainter::Antialiasing))
         return 0;
     const QPen pen = painter.pen();
     if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic())
         return 0;
-    const QTransform m = painter.deviceTransform();
-    if (m.type() > QTransform::TxScale || m.m11() != m.m22() || !wholeNumber(m.m11()) || m.m11() < 1 ||
-        m.m11() > 4 || !wholeNumber(m.dx()) || !wholeNumber(m.dy()))
-        return 0;
-    return static_cast<int>(m.m11());
+    return wholePixelScale(painter);
 }
 
 QImage drawSprite(const std::array<QPoint, 3>& corners, QSize size, int scale, const QPen& pen,

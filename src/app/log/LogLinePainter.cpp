@@ -1,5 +1,7 @@
 #include "LogLinePainter.h"
 
+#include "graphics/WholePixels.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintEngine>
@@ -16,22 +18,6 @@ namespace {
 // many something else changes, and all are forgotten.
 constexpr std::size_t InksKept = 2048;
 constexpr std::size_t StylesKept = 8;
-
-bool wholeNumber(qreal value)
-{
-    return value == std::floor(value);
-}
-
-// The device pixels per logical pixel where a copy lands on whole device
-// pixels and logical positions convert to device pixels and back exactly
-// (a power of two), or 0.
-int copyScale(const QTransform& m)
-{
-    if (m.type() > QTransform::TxScale || m.m11() != m.m22() || !wholeNumber(m.dx()) || !wholeNumber(m.dy()))
-        return 0;
-    const qreal scale = m.m11();
-    return scale == 1 || scale == 2 || scale == 4 ? static_cast<int>(scale) : 0;
-}
 
 // The box of the pixels that differ from `background`; empty when none does.
 QRect changedPixels(const QImage& image, QRgb background)
@@ -111,28 +97,30 @@ bool LogLinePainter::drawGlyphs(QPainter& painter, qreal x, qreal baseline, qrea
     for (char c : line)
         if (!m_hasGlyph.test(static_cast<unsigned char>(c)))
             return false;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
+    // The characters drawn and where: blanks and what lies outside the width are left out.
     QByteArray codes;
-    glyphs.reserve(line.size());
-    positions.reserve(line.size());
+    QList<QPointF> positions;
     codes.reserve(line.size());
+    positions.reserve(line.size());
     qreal at = 0;
     for (char c : line) {
         const auto code = static_cast<unsigned char>(c);
         if (x + at > width)
             break;
         if (code != ' ' && x + at + m_advance[code] >= 0) {
-            glyphs.append(m_glyph[code]);
-            positions.append(QPointF(at, 0));
             codes.append(c);
+            positions.append(QPointF(at, 0));
         }
         at += m_advance[code];
     }
-    if (glyphs.isEmpty())
+    if (codes.isEmpty())
         return true;
-    if (row && copyGlyphs(painter, QPointF(x, baseline), QLatin1StringView(codes), glyphs, positions, *row))
+    if (row && copyGlyphs(painter, QPointF(x, baseline), codes, positions, *row))
         return true;
+    QList<quint32> glyphs;
+    glyphs.reserve(codes.size());
+    for (char c : codes)
+        glyphs.append(m_glyph[static_cast<unsigned char>(c)]);
     QGlyphRun run;
     run.setRawFont(m_raw);
     run.setGlyphIndexes(glyphs);
@@ -141,26 +129,25 @@ bool LogLinePainter::drawGlyphs(QPainter& painter, qreal x, qreal baseline, qrea
     return true;
 }
 
-bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, QLatin1StringView codes,
-                                const QList<quint32>& glyphs, const QList<QPointF>& positions,
-                                const Row& row) const
+bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const QByteArray& codes,
+                                const QList<QPointF>& positions, const Row& row) const
 {
-    const QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
-        engine->paintDevice()->devType() != QInternal::Image)
+    // The line's picture is placed at a logical position converted from device
+    // pixels and back, which is exact for a scale that is a power of two.
+    const int scale = graphics::wholePixelScale(painter);
+    if (scale == 0 || scale == 3)
         return false;
-    const QImage::Format format = static_cast<const QImage*>(engine->paintDevice())->format();
+    const QPaintDevice* target = painter.paintEngine()->paintDevice();
+    if (!target || target->devType() != QInternal::Image)
+        return false;
+    const QImage::Format format = static_cast<const QImage*>(target)->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return false;
     const QPen pen = painter.pen();
-    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
+    if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
         !row.colour.isValid() || row.colour.alpha() != 255)
         return false;
     const QTransform device = painter.deviceTransform();
-    const int scale = copyScale(device);
-    if (scale == 0)
-        return false;
     const QRect rowPixels = device.mapRect(QRectF(row.box)).toAlignedRect();
     StyleInks& inks = inksFor(InkStyle{scale, pen.color().rgba(), row.colour.rgba(), format,
                                        static_cast<int>(painter.renderHints())});
@@ -172,7 +159,9 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, QLatin1String
     QVarLengthArray<Placed, 128> placed;
     QRect inked;
     int inkedRight = std::numeric_limits<int>::min();
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const auto code = static_cast<unsigned char>(codes.at(i));
+        const quint32 glyph = m_glyph[code];
         // Placed exactly as the glyph run would place the glyph.
         const QPointF position = origin + positions.at(i);
         const QPointF onDevice = device.map(position);
@@ -181,16 +170,15 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, QLatin1String
         const qreal fractionY = onDevice.y() - pixel.y();
         const Ink* ink = nullptr;
         if (fractionX == 0 && fractionY == 0) {
-            std::optional<Ink>& known = inks.whole[static_cast<unsigned char>(codes.at(i).toLatin1())];
+            std::optional<Ink>& known = inks.whole[code];
             if (!known)
-                known = drawAlone(inks.style, glyphs.at(i), device, pixel, position);
+                known = drawAlone(inks.style, glyph, device, pixel, position);
             ink = &*known;
         } else {
-            const PlacedGlyph key{glyphs.at(i), fractionX, fractionY};
+            const PlacedGlyph key{glyph, fractionX, fractionY};
             auto found = inks.placed.find(key);
             if (found == inks.placed.end())
-                found = inks.placed.emplace(key, drawAlone(inks.style, glyphs.at(i), device, pixel, position))
-                            .first;
+                found = inks.placed.emplace(key, drawAlone(inks.style, glyph, device, pixel, position)).first;
             ink = &found->second;
         }
         if (!ink->kept)

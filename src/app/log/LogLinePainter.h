@@ -75,7 +75,9 @@ private:
 
     bool drawGlyphs(QPainter& painter, qreal x, qreal baseline, qreal width, QLatin1StringView line,
                     const Row* row) const;
-    bool copyGlyphs(QPainter& painter, QPointF origin, QLatin1StringView codes, const QList<quint32>& glyphs,
+    // The line's glyphs copied where that gives what blending them gives; false
+    // (nothing drawn) where it might not.
+    bool copyGlyphs(QPainter& painter, QPointF origin, const QByteArray& codes,
                     const QList<QPointF>& positions, const Row& row) const;
     StyleInks& inksFor(const InkStyle& style) const;
     Ink drawAlone(const InkStyle& style, quint32 glyph, const QTransform& device, QPoint pixel,

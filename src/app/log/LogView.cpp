@@ -281,13 +281,12 @@ void LogView::paintEvent(QPaintEvent* event)
     const int x = TextMargin - horizontalScrollBar()->value();
     const QRect area = event->rect();
     const int width = viewport()->width();
-    // What the viewport is filled with before it is painted. Glyphs are copied
-    // only where Qt would blend them exactly as on a picture of their own: on a
-    // plain fill, within one rectangle.
+    // Glyphs are copied only where Qt would blend them exactly as on a picture
+    // of their own: on a row filled with one colour, within one rectangle.
     const bool plain = viewport()->autoFillBackground() &&
                        !viewport()->testAttribute(Qt::WA_StyledBackground) &&
                        event->region().rectCount() == 1;
-    const QBrush background = plain ? viewport()->palette().brush(viewport()->backgroundRole()) : QBrush();
+    const QBrush& background = viewport()->palette().brush(viewport()->backgroundRole());
 
     for (int row = area.top() / lineHeight(); row <= area.bottom() / lineHeight(); ++row) {
         const qint64 sequence = m_top + row;
@@ -296,18 +295,14 @@ void LogView::paintEvent(QPaintEvent* event)
         if (sequence < first)
             continue;
         const QRect box(0, row * lineHeight(), width, lineHeight());
-        QBrush fill = background;
-        if (selection && sequence >= selectedFrom && sequence <= selectedTo) {
-            painter.fillRect(box, palette().brush(QPalette::Highlight));
-            fill = plain ? palette().brush(QPalette::Highlight) : QBrush();
-            painter.setPen(palette().color(QPalette::HighlightedText));
-        } else {
-            painter.setPen(palette().color(QPalette::Text));
-        }
-        // A row of one colour lets the line's glyphs be copied instead of blended.
+        const bool selected = selection && sequence >= selectedFrom && sequence <= selectedTo;
+        const QBrush& fill = selected ? palette().brush(QPalette::Highlight) : background;
+        if (selected)
+            painter.fillRect(box, fill);
+        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
         const LogLinePainter::Row rowFill{box, fill.color()};
         m_painter.draw(painter, x, box.top(), width, lines->view(static_cast<qsizetype>(sequence - first)),
-                       fill.style() == Qt::SolidPattern ? &rowFill : nullptr);
+                       plain && fill.style() == Qt::SolidPattern ? &rowFill : nullptr);
         if (sequence == m_cursor && hasFocus()) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
             painter.drawRect(box.adjusted(0, 0, -1, -1));
