@@ -3,17 +3,24 @@
 #include "AppOptions.h"
 #include "ApplicationSetup.h"
 #include "Screenshot.h"
+#include "StartupWarmUp.h"
 #include "TForm1.h"
 #include "sim/BackendChoice.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // Fonts are read on another processor while the application object connects
+    // to the display, and made ready while the main window is built.
+    StartupWarmUp warmUp;
     QApplication app(argc, argv);
+    warmUp.fillFontDatabase();
+    const auto warmUpDone = qScopeGuard([&warmUp] { warmUp.finish(); });
     appsetup::setUpApplication();
 
     // Until the main window applies the chosen language, Qt's own texts (the
