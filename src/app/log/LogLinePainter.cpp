@@ -7,6 +7,8 @@
 #include <QPaintEngine>
 #include <QVarLengthArray>
 #include <QtMath>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -44,7 +46,12 @@ QRect changedPixels(const QImage& image, QRgb background)
 
 size_t LogLinePainter::PlacedGlyphHash::operator()(const PlacedGlyph& key) const
 {
-    return qHashMulti(0, key.glyph, key.fractionX, key.fractionY);
+    // The fractions are never negative zero (a difference from the floor), so
+    // equal keys have equal bits.
+    const auto x = std::bit_cast<std::uint64_t>(key.fractionX);
+    const auto y = std::bit_cast<std::uint64_t>(key.fractionY);
+    const std::uint64_t mixed = (x * 0x9E3779B97F4A7C15ULL) ^ (y * 0xC2B2AE3D27D4EB4FULL) ^ key.glyph;
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
 }
 
 void LogLinePainter::setFont(const QFont& font)
@@ -149,25 +156,37 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const QByteAr
         return false;
     const QTransform device = painter.deviceTransform();
     const QRect rowPixels = device.mapRect(QRectF(row.box)).toAlignedRect();
+    // A whole-number scale and a move: what QTransform::map() computes for it.
+    const qreal m11 = device.m11();
+    const qreal m22 = device.m22();
+    const qreal dx = device.dx();
+    const qreal dy = device.dy();
     StyleInks& inks = inksFor(InkStyle{scale, pen.color().rgba(), row.colour.rgba(), format,
                                        static_cast<int>(painter.renderHints())});
 
     struct Placed {
         QPoint at;
-        const QImage* pixels; // kept in `inks`, which stays put while the line is drawn
+        const Ink* ink; // kept in `inks`, which stays put while the line is drawn
     };
     QVarLengthArray<Placed, 128> placed;
-    QRect inked;
-    int inkedRight = std::numeric_limits<int>::min();
+    int inkedLeft = std::numeric_limits<int>::max();
+    int inkedTop = std::numeric_limits<int>::max();
+    int inkedBottom = std::numeric_limits<int>::min();
+    int inkedRight = std::numeric_limits<int>::min(); // one past the last column
+    const int rowLeft = rowPixels.left();
+    const int rowTop = rowPixels.top();
+    const int rowRight = rowPixels.left() + rowPixels.width();
+    const int rowBottom = rowPixels.top() + rowPixels.height();
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const auto code = static_cast<unsigned char>(codes.at(i));
         const quint32 glyph = m_glyph[code];
         // Placed exactly as the glyph run would place the glyph.
         const QPointF position = origin + positions.at(i);
-        const QPointF onDevice = device.map(position);
-        const QPoint pixel(qFloor(onDevice.x()), qFloor(onDevice.y()));
-        const qreal fractionX = onDevice.x() - pixel.x();
-        const qreal fractionY = onDevice.y() - pixel.y();
+        const qreal deviceX = m11 * position.x() + dx;
+        const qreal deviceY = m22 * position.y() + dy;
+        const QPoint pixel(qFloor(deviceX), qFloor(deviceY));
+        const qreal fractionX = deviceX - pixel.x();
+        const qreal fractionY = deviceY - pixel.y();
         const Ink* ink = nullptr;
         if (fractionX == 0 && fractionY == 0) {
             std::optional<Ink>& known = inks.whole[code];
@@ -183,35 +202,38 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const QByteAr
         }
         if (!ink->kept)
             return false;
-        if (ink->pixels.isNull())
+        if (!ink->bits)
             continue;
-        const QRect box(pixel + ink->offset, ink->pixels.size());
+        const int left = pixel.x() + ink->offset.x();
+        const int top = pixel.y() + ink->offset.y();
+        const int right = left + ink->width;
+        const int bottom = top + ink->height;
         // Each glyph on the row's colour alone, as if drawn one by one.
-        if (!rowPixels.contains(box) || box.left() < inkedRight)
+        if (left < rowLeft || top < rowTop || right > rowRight || bottom > rowBottom || left < inkedRight)
             return false;
-        inkedRight = box.right() + 1;
-        inked |= box;
-        placed.append({box.topLeft(), &ink->pixels});
+        inkedLeft = std::min(inkedLeft, left);
+        inkedTop = std::min(inkedTop, top);
+        inkedBottom = std::max(inkedBottom, bottom);
+        inkedRight = right;
+        placed.append({QPoint(left, top), ink});
     }
     if (placed.isEmpty())
         return true;
 
-    QImage picture(inked.size(), format);
+    QImage picture(inkedRight - inkedLeft, inkedBottom - inkedTop, format);
     picture.fill(row.colour);
     uchar* const bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
     for (const Placed& glyph : placed) {
-        const QPoint at = glyph.at - inked.topLeft();
-        const QImage& pixels = *glyph.pixels;
-        const uchar* from = pixels.constBits();
-        const qsizetype fromStride = pixels.bytesPerLine();
-        const auto bytes = static_cast<std::size_t>(pixels.width()) * 4;
-        uchar* to = bits + at.y() * stride + static_cast<qsizetype>(at.x()) * 4;
-        for (int y = 0, rows = pixels.height(); y < rows; ++y, from += fromStride, to += stride)
+        const Ink& ink = *glyph.ink;
+        const uchar* from = ink.bits;
+        uchar* to = bits + (glyph.at.y() - inkedTop) * stride + static_cast<qsizetype>(glyph.at.x() - inkedLeft) * 4;
+        const auto bytes = static_cast<std::size_t>(ink.width) * 4;
+        for (int y = 0; y < ink.height; ++y, from += ink.stride, to += stride)
             std::memcpy(to, from, bytes);
     }
     picture.setDevicePixelRatio(scale);
-    painter.drawImage(device.inverted().map(QPointF(inked.topLeft())), picture);
+    painter.drawImage(QPointF((inkedLeft - dx) / m11, (inkedTop - dy) / m22), picture);
     return true;
 }
 
@@ -261,6 +283,10 @@ LogLinePainter::Ink LogLinePainter::drawAlone(const InkStyle& key, quint32 glyph
     if (ink.kept && !changed.isNull()) {
         ink.offset = changed.topLeft() - originPixel;
         ink.pixels = trial.copy(changed);
+        ink.bits = ink.pixels.constBits();
+        ink.stride = ink.pixels.bytesPerLine();
+        ink.width = ink.pixels.width();
+        ink.height = ink.pixels.height();
     }
     return ink;
 }

@@ -47,6 +47,11 @@ private:
         QPoint offset;
         QImage pixels;     // null when the glyph changed nothing
         bool kept = false; // false when the glyph reached the edge of its trial picture
+        // Read from `pixels` once, for the copy of every line.
+        const uchar* bits = nullptr;
+        qsizetype stride = 0;
+        int width = 0;
+        int height = 0;
     };
     // What the pixels of a drawn glyph depend on besides the glyph.
     struct InkStyle {
