@@ -227,7 +227,8 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const QByteAr
     for (const Placed& glyph : placed) {
         const Ink& ink = *glyph.ink;
         const uchar* from = ink.bits;
-        uchar* to = bits + (glyph.at.y() - inkedTop) * stride + static_cast<qsizetype>(glyph.at.x() - inkedLeft) * 4;
+        uchar* to =
+            bits + (glyph.at.y() - inkedTop) * stride + static_cast<qsizetype>(glyph.at.x() - inkedLeft) * 4;
         const auto bytes = static_cast<std::size_t>(ink.width) * 4;
         for (int y = 0; y < ink.height; ++y, from += ink.stride, to += stride)
             std::memcpy(to, from, bytes);

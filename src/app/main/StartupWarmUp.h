@@ -14,9 +14,10 @@ public:
     StartupWarmUp(const StartupWarmUp&) = delete;
     StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
-    // Call once the QGuiApplication is built, before the first widget: waits
-    // until the font configuration is read, then lets the database be filled
-    // beside the caller.
+    // Call once the QGuiApplication is built, before the first widget and
+    // after anything that may end the process without returning: waits until
+    // the font configuration is read, then lets the database be filled beside
+    // the caller.
     void fillFontDatabase();
     // Waits for what was started and ends the thread; call before the
     // application object goes. Destroying the warm-up does the same.

@@ -19,7 +19,6 @@ int main(int argc, char** argv)
     // to the display, and made ready while the main window is built.
     StartupWarmUp warmUp;
     QApplication app(argc, argv);
-    warmUp.fillFontDatabase();
     const auto warmUpDone = qScopeGuard([&warmUp] { warmUp.finish(); });
     appsetup::setUpApplication();
 
@@ -29,6 +28,9 @@ int main(int argc, char** argv)
 
     QString error;
     const AppOptions options = appoptions::parseOptions(app.arguments(), &error);
+    // Not before: "--help", "--version" and a mistyped option end the program
+    // within the parser, and Qt's font database must not be filling then.
+    warmUp.fillFontDatabase();
     if (!error.isEmpty()) {
         messagebox::informAndWait(nullptr, QMessageBox::Critical, QApplication::applicationName(), error);
         return 2;
