@@ -97,7 +97,13 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
 
     QRegion changed;
     if (whole) {
-        reduceTraces(ring, next.span, m_traces);
+        // The traces follow the span as long as they come from the same ring:
+        // moved on by a column, the picture is drawn anew, but only the columns
+        // at its ends are gathered again.
+        if (m_prepared && ringState.ring == m_ring.ring && ringState.resets == m_ring.resets)
+            updateTraces(ring, m_frame.span, next.span, m_traces);
+        else
+            reduceTraces(ring, next.span, m_traces);
         changed = QRect(QPoint(0, 0), surface.size);
         m_pendingWhole = true;
     } else {

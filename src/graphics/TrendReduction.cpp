@@ -105,15 +105,25 @@ int updateTraces(const TrendRing& ring, const TrendSpan& before, const TrendSpan
     // oldest entry left lost any. The last column gains the new entries.
     const int last = after.columns - 1;
     const int head = ring.isEmpty() ? 0 : std::max(0, after.columnOf(ring.at(0).timeMs));
-    if (spanIsEmpty(after) || spanIsEmpty(before) || !before.sameColumns(after) || head + 1 >= last) {
+    // Columns of the same length lie on the same times: when the span has moved
+    // on by whole columns, the columns between keep their readings, one place
+    // further left for each column moved.
+    // The last column of `before` may have gained readings since, and the
+    // columns after it are new: from there on all is gathered again.
+    const qint64 moved = after.lastColumnNumber() - before.lastColumnNumber();
+    if (spanIsEmpty(after) || spanIsEmpty(before) || !before.sameColumnLength(after) ||
+        before.maxGapMs != after.maxGapMs || moved < 0 || head + 1 >= last - moved) {
         reduceTraces(ring, after, traces);
         return -1;
     }
+    const int tail = last - static_cast<int>(moved);
     TrendTraces kept;
     for (std::size_t q = 0; q < traces.size(); ++q)
-        for (const TraceColumn& column : traces[q])
-            if (column.column > head && column.column < last)
+        for (TraceColumn column : traces[q]) {
+            column.column -= static_cast<int>(moved);
+            if (column.column > head && column.column < tail)
                 kept[q].push_back(column);
+        }
     TrendTraces fresh;
     gather(ring, after, after.startMs, after.columnStartMs(head + 1) - 1, fresh);
     for (std::size_t q = 0; q < traces.size(); ++q) {
@@ -123,7 +133,7 @@ int updateTraces(const TrendRing& ring, const TrendSpan& before, const TrendSpan
         if (!traces[q].empty())
             traces[q].front().joinsPrevious = false;
     }
-    gather(ring, after, after.columnStartMs(last), after.endMs, traces);
+    gather(ring, after, after.columnStartMs(tail), after.endMs, traces);
     return head;
 }
 

@@ -55,11 +55,15 @@ struct TrendSpan {
         return start;
     }
 
+    // Whether both spans cut time into the same columns, wherever they end.
+    bool sameColumnLength(const TrendSpan& other) const
+    {
+        return columns == other.columns && endMs - startMs == other.endMs - other.startMs;
+    }
     // Whether every time in both spans falls into the same column in each.
     bool sameColumns(const TrendSpan& other) const
     {
-        return columns == other.columns && endMs - startMs == other.endMs - other.startMs &&
-               lastColumnNumber() == other.lastColumnNumber();
+        return sameColumnLength(other) && lastColumnNumber() == other.lastColumnNumber();
     }
 
 private:
@@ -95,10 +99,12 @@ TrendTraces reduceTraces(const TrendRing& ring, const TrendSpan& span);
 
 // Brings `traces`, reduced for `before`, up to date for `after` over the same
 // ring, which may have gained entries at its end and lost some at its start
-// since. The spans must have the same columns (TrendSpan::sameColumns). Only the
-// columns that can have changed are gathered again; the result is what
-// reduceTraces() gives for `after`. Returns the last column of the ones at the
-// start that were gathered again (the ones at the end: only the last column).
+// since. Where `after` has columns of the same length as `before` and ends in
+// the same or a later column, only the columns that can have changed are
+// gathered again, and the rest move left as the span moved on; otherwise all
+// are. The result is what reduceTraces() gives for `after`. Returns the last
+// column of the ones at the start that were gathered again, or -1 when all
+// were; at the end, the columns from the one where `before` ended are.
 int updateTraces(const TrendRing& ring, const TrendSpan& before, const TrendSpan& after, TrendTraces& traces);
 
 // Minimum, maximum and mean of the readings from `startMs` to `endMs`, both

@@ -479,6 +479,9 @@ private slots:
         // Columns of 1.3 s: a lost reply joins readings two columns apart.
         QTest::newRow("25 min span, lost replies")
             << int(TrendRing::DayCapacity) << qint64(1500000) << 7 << false;
+        // Columns of 50 ms: each reading moves the span on by 20 columns.
+        QTest::newRow("1 min span, lost replies")
+            << int(TrendRing::DayCapacity) << qint64(60000) << 7 << false;
     }
     void keptPictureFollowsTheReadings()
     {
