@@ -131,6 +131,24 @@ private slots:
         QVERIFY(needleAt(temp, g.m + graphics::scaleOffset(25.0, g.L / 100.0)));
     }
 
+    // A panel out of sight is put in words when it comes into sight, with the
+    // readings that came while it was hidden.
+    void hiddenPanelDescribedWhenShown()
+    {
+        AppFixture f(StoredPreferences{}, false);
+        f.form->show();
+        auto* temp = f.find<QWidget>("Panel_Temperatur");
+        QVERIFY(!temp->isVisible());
+        const QString bare = graphics::describeRangePanel(graphics::Panel::Temperature,
+                                                          f.form->rangePanels().scene(), std::nullopt);
+        receive(*f.form, measurementReply(*f.form));
+        QVERIFY(f.form->rangePanels().hasNeedles());
+        f.find<QTabWidget>("PageControl2")->setCurrentIndex(1);
+        QVERIFY(temp->isVisible());
+        QVERIFY(!temp->accessibleDescription().isEmpty());
+        QVERIFY(temp->accessibleDescription() != bare);
+    }
+
     // A reading puts back the picture under the old needle and draws the new
     // one: only those areas are painted, and the panel then shows what a
     // complete drawing with the new needle shows.

@@ -6,9 +6,12 @@
 #include "graphics/RangeDescription.h"
 #include "graphics/RangePanelPainter.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 
 namespace rangepanels {
@@ -41,6 +44,41 @@ void fillOutputSwatch(QWidget* swatch, int output)
 
 } // namespace rangepanels
 
+namespace {
+
+// The panel's owner, on the panel, for its accessible interface.
+constexpr char PanelOwner[] = "ksdRangePanelOwner";
+
+// A panel as assistive tools see it: a frame, as Qt presents one, whose
+// description is brought up to date before it is read.
+class PanelAccessible : public QAccessibleWidget {
+public:
+    PanelAccessible(QWidget* panel, RangePanels* owner)
+        : QAccessibleWidget(panel, QAccessible::Border), m_owner(owner)
+    {
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description && m_owner)
+            m_owner->describeIfWaiting(widget());
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    QPointer<RangePanels> m_owner;
+};
+
+QAccessibleInterface* panelAccessible(const QString&, QObject* object)
+{
+    auto* panel = qobject_cast<QWidget*>(object);
+    if (!panel)
+        return nullptr;
+    auto* owner = qobject_cast<RangePanels*>(panel->property(PanelOwner).value<QObject*>());
+    return owner ? new PanelAccessible(panel, owner) : nullptr;
+}
+
+} // namespace
+
 RangePanels::RangePanels(const config::Settings& settings, const config::EditingRules& rules,
                          QWidget* conductivityPanel, QWidget* temperaturePanel, QObject* parent)
     : QObject(parent), m_settings(settings), m_rules(rules)
@@ -49,9 +87,15 @@ RangePanels::RangePanels(const config::Settings& settings, const config::Editing
     m_pictures[0].panel = graphics::Panel::Conductivity;
     m_pictures[1].widget = temperaturePanel;
     m_pictures[1].panel = graphics::Panel::Temperature;
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(panelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     for (PanelPicture& picture : m_pictures) {
         if (!picture.widget)
             continue;
+        picture.widget->setProperty(PanelOwner, QVariant::fromValue<QObject*>(this));
         // The picture covers the whole panel.
         picture.widget->setAttribute(Qt::WA_OpaquePaintEvent);
         picture.widget->installEventFilter(this);
@@ -83,7 +127,7 @@ void RangePanels::drawLiveNeedles(double liveTemp, double liveLF)
         graphics::LiveValues{liveTemp, liveLF},
         graphics::ScaleRange{m_rules.rangeFullScale(), m_rules.rangeUnit(), m_rules.rangeNanoFactor()}};
     repaintNeedles();
-    describe();
+    describeReadings();
 }
 
 void RangePanels::describeLater()
@@ -95,7 +139,7 @@ void RangePanels::describeLater()
         this,
         [this] {
             if (m_descriptionPending)
-                describe();
+                describeReadings();
         },
         Qt::QueuedConnection);
 }
@@ -103,16 +147,41 @@ void RangePanels::describeLater()
 void RangePanels::describe()
 {
     m_descriptionPending = false;
+    for (PanelPicture& picture : m_pictures)
+        describe(picture);
+}
+
+void RangePanels::describeReadings()
+{
+    m_descriptionPending = false;
+    // A listening assistive tool may read hidden panels and be told of changes.
+    const bool listening = QAccessible::isActive();
     for (PanelPicture& picture : m_pictures) {
-        if (!picture.widget)
-            continue;
-        const QString name = graphics::rangePanelName(picture.panel);
-        if (picture.widget->accessibleName() != name)
-            picture.widget->setAccessibleName(name);
-        const QString description = graphics::describeRangePanel(picture.panel, m_scene, m_marks);
-        if (picture.widget->accessibleDescription() != description)
-            picture.widget->setAccessibleDescription(description);
+        if (picture.widget && !picture.widget->isVisible() && !listening)
+            picture.descriptionWaiting = true;
+        else
+            describe(picture);
     }
+}
+
+void RangePanels::describeIfWaiting(const QWidget* panel)
+{
+    for (PanelPicture& picture : m_pictures)
+        if (picture.widget == panel && picture.descriptionWaiting)
+            describe(picture);
+}
+
+void RangePanels::describe(PanelPicture& picture)
+{
+    picture.descriptionWaiting = false;
+    if (!picture.widget)
+        return;
+    const QString name = graphics::rangePanelName(picture.panel);
+    if (picture.widget->accessibleName() != name)
+        picture.widget->setAccessibleName(name);
+    const QString description = graphics::describeRangePanel(picture.panel, m_scene, m_marks);
+    if (picture.widget->accessibleDescription() != description)
+        picture.widget->setAccessibleDescription(description);
 }
 
 void RangePanels::invalidate()
@@ -152,6 +221,8 @@ bool RangePanels::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::FontChange)
             picture.current = false; // the texts are measured and drawn in the panel's font
+        if (event->type() == QEvent::Show && picture.descriptionWaiting)
+            describe(picture);
     }
     return QObject::eventFilter(watched, event);
 }

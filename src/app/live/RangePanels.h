@@ -47,6 +47,10 @@ public:
     bool hasNeedles() const { return m_marks.has_value(); }
     const graphics::RangeScene& scene() const { return m_scene; }
 
+    // Puts the panel's last readings in words if they came while it was
+    // hidden; an assistive tool asks for this before it reads the description.
+    void describeIfWaiting(const QWidget* panel);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -62,6 +66,7 @@ private:
         // The marks asked for last, laid out once for both their repaint and drawing.
         std::optional<graphics::LiveMarks> nextMarks;
         graphics::LiveNeedles next;
+        bool descriptionWaiting = false; // hidden when the readings last changed
     };
 
     void Panel_LFPaint(PanelPicture& picture, const QRegion& region);
@@ -73,7 +78,11 @@ private:
     const graphics::LiveNeedles& nextNeedles(PanelPicture& picture) const;
     // The panels' accessible name and description: the picture in words.
     void describe();
-    // The same, once control is back in the event loop, unless described before.
+    void describe(PanelPicture& picture);
+    // The same after new readings: a hidden panel is described when it is
+    // shown or its description is asked for, unless an assistive tool listens.
+    void describeReadings();
+    // That, once control is back in the event loop, unless described before.
     void describeLater();
 
     const config::Settings& m_settings;
