@@ -1,6 +1,7 @@
 #include "i18n/PoCatalogue.h"
 
 #include "common/FileErrorText.h"
+#include "i18n/CataloguePreload.h"
 
 #include <QFile>
 
@@ -63,6 +64,12 @@ bool CatalogueTranslator::loadCatalogue(const QString& path, QString* error)
             *error = message;
         return false;
     };
+    if (std::optional<ParsedCatalogue> preloaded = takePreloadedCatalogue(path)) {
+        m_catalogue = std::move(preloaded->catalogue);
+        m_skippedLines = std::move(preloaded->skippedLines);
+        m_path = path;
+        return true;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(fileerror::reason(file));

@@ -42,6 +42,9 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
       StartTimer(m_timers.createTimer())
 {
     outsidetext::install();
+    // The stored language's catalogue is read beside the main thread while the
+    // window is built; FormCreate applies it.
+    LanguageController::preloadCatalogue(prefs::read().languageIndex);
     ui->setupUi(this);
     prepareWidgets();
 
