@@ -32,6 +32,39 @@ std::pair<int, int> changedColumns(const TrendTraces& before, const TrendTraces&
     return {headEnd, tailStart};
 }
 
+// Where the legend's lines differ, in its band above the plot: a line from the
+// word its text first differs in, with a margin for glyphs reaching beyond
+// their place; a line that moved, whole.
+template <typename Width>
+QRegion changedLegend(const TrendFrame& before, const TrendFrame& after, int chartWidth,
+                      const QFontMetrics& fm, const Width& width)
+{
+    const int margin = fm.height();
+    QRegion changed;
+    for (int line = 0; line < 2; ++line) {
+        const QString& was = before.legend[line];
+        const QString& now = after.legend[line];
+        const QPoint from = before.legendOrigin(line, chartWidth, fm);
+        const QPoint to = after.legendOrigin(line, chartWidth, fm);
+        if (was == now && from == to)
+            continue;
+        int left = std::min(from.x(), to.x());
+        if (from == to) {
+            qsizetype same = 0;
+            while (same < was.size() && same < now.size() && was.at(same) == now.at(same))
+                ++same;
+            // Measured up to the word boundary, where the widths are remembered.
+            const qsizetype kept = same > 0 ? now.lastIndexOf(QLatin1Char(' '), same - 1) + 1 : 0;
+            if (kept > 0)
+                left = to.x() + width(now.left(kept));
+        }
+        const int right = std::max(from.x() + before.legendWidths[line], to.x() + after.legendWidths[line]);
+        changed |= QRect(QPoint(left - margin, std::min(from.y(), to.y()) - fm.ascent() - margin),
+                         QPoint(right + margin, std::max(from.y(), to.y()) + fm.descent() + margin));
+    }
+    return changed & QRect(0, 0, chartWidth, after.plot.top());
+}
+
 TrendScene withoutPointer(TrendScene scene)
 {
     scene.cursorMs.reset();
@@ -81,18 +114,19 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
     const QFontMetrics fm(surface.font, &m_picture);
     if (whole)
         m_widths.clear(); // another font, or texts measured for another device
+    const auto width = [this, &fm](const QString& text) {
+        // The tick labels stay the same from one reading to the next; the
+        // legend's figures change, so what is remembered is kept small.
+        if (const auto known = m_widths.constFind(text); known != m_widths.cend())
+            return *known;
+        if (m_widths.size() >= WidthsKept)
+            m_widths.clear();
+        return *m_widths.insert(text, fm.horizontalAdvance(text));
+    };
     TrendFrame next = trendFrame(
         surface.size, scene, fm,
         [this, &ring](qint64 startMs, qint64 endMs) { return m_statistics.update(ring, startMs, endMs); },
-        [this, &fm](const QString& text) {
-            // The tick labels stay the same from one reading to the next; the
-            // legend's figures change, so what is remembered is kept small.
-            if (const auto known = m_widths.constFind(text); known != m_widths.cend())
-                return *known;
-            if (m_widths.size() >= WidthsKept)
-                m_widths.clear();
-            return *m_widths.insert(text, fm.horizontalAdvance(text));
-        });
+        width);
     whole = whole || !keepsScales(next, scene);
 
     QRegion changed;
@@ -115,8 +149,7 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
             m_pendingWhole = true;
         } else if (m_traces != before || next.statistics != m_frame.statistics) {
             const auto [headEnd, tailStart] = changedColumns(before, m_traces, head, next.span.columns - 1);
-            // The legend, and the axis labels that reach into its band.
-            changed = QRect(0, 0, surface.size.width(), plot.top());
+            changed = changedLegend(m_frame, next, surface.size.width(), fm, width);
             changed |= QRect(QPoint(plot.left() - Reach, plot.top() - Reach),
                              QPoint(plot.left() + headEnd + Reach, plot.bottom() + Reach));
             changed |= QRect(QPoint(plot.left() + tailStart - Reach, plot.top() - Reach),

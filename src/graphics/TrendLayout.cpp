@@ -108,6 +108,15 @@ ValueAxis axisFor(TrendQuantity quantity, const SpanStatistics& s, const TrendSc
 
 } // namespace
 
+QPoint TrendFrame::legendOrigin(int index, int width, const QFontMetrics& fm) const
+{
+    if (index == 0)
+        return QPoint(TrendPadding, TrendPadding + fm.ascent());
+    // Beside the first line at the right, or on a line of its own.
+    const int x = legendLines == 1 ? width - TrendPadding - legendWidths[1] : TrendPadding;
+    return QPoint(x, TrendPadding + (legendLines - 1) * fm.height() + fm.ascent());
+}
+
 int legendLineCount(const std::array<int, 2>& widths, int width)
 {
     const int together = widths[0] + widths[1] + 4 * TrendPadding;

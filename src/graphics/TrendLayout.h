@@ -33,6 +33,10 @@ struct TrendFrame {
     std::array<int, 2> legendWidths{};        // in pixels
     int legendLines = 1;                      // legendLineCount()
 
+    // Where the legend's line `index` (by TrendQuantity) begins, on its
+    // baseline, in a chart `width` wide with lines of the font of `fm`.
+    QPoint legendOrigin(int index, int width, const QFontMetrics& fm) const;
+
     int xOf(qint64 timeMs) const { return plot.left() + span.columnOf(timeMs); }
     int yOf(TrendQuantity quantity, double displayValue) const;
     // The earliest time of the column at `x`.

@@ -154,15 +154,25 @@ void drawAxisLabels(QPainter& painter, const TrendFrame& frame, const std::vecto
     }
 }
 
-void drawLegend(QPainter& painter, QSize size, const TrendFrame& frame)
+// Only the lines that reach into `area` (all when it is empty): a line wholly
+// outside would be clipped away, after being shaped for nothing.
+void drawLegend(QPainter& painter, QSize size, const TrendFrame& frame, const QRegion& area)
 {
     const QFontMetrics fm = painter.fontMetrics();
-    painter.setPen(traceColour(TrendQuantity::Conductivity));
-    painter.drawText(QPoint(Padding, Padding + fm.ascent()), frame.legend[0]);
-    painter.setPen(traceColour(TrendQuantity::Temperature));
-    const int x = frame.legendLines == 1 ? size.width() - Padding - frame.legendWidths[1] : Padding;
-    painter.drawText(QPoint(x, Padding + (frame.legendLines - 1) * fm.height() + fm.ascent()),
-                     frame.legend[1]);
+    // Room for glyphs reaching beyond their advance and beyond the font's
+    // ascent and descent; the lines lie a padding apart from each other.
+    const int side = fm.height();
+    const int above = Padding;
+    for (int line = 0; line < 2; ++line) {
+        const QPoint origin = frame.legendOrigin(line, size.width(), fm);
+        const QRect box(
+            QPoint(origin.x() - side, origin.y() - fm.ascent() - above),
+            QPoint(origin.x() + frame.legendWidths[line] + side, origin.y() + fm.descent() + above));
+        if (!area.isEmpty() && !area.intersects(box))
+            continue;
+        painter.setPen(traceColour(line == 0 ? TrendQuantity::Conductivity : TrendQuantity::Temperature));
+        painter.drawText(origin, frame.legend[line]);
+    }
 }
 
 // The reading under the pointer: where it is and what it says.
@@ -308,7 +318,7 @@ void drawTrendReadings(QPainter& painter, QSize size, const TrendScene& scene, c
     drawTrace(painter, frame, TrendQuantity::Conductivity, traces[indexOf(TrendQuantity::Conductivity)],
               area);
     painter.restore();
-    drawLegend(painter, size, frame);
+    drawLegend(painter, size, frame, area);
     if (frame.statistics[0].count == 0) {
         painter.setPen(CursorColour);
         painter.drawText(frame.plot, Qt::AlignCenter, scene.texts.noReadings);
