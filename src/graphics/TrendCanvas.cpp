@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace graphics {
@@ -149,7 +150,12 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
             m_pendingWhole = true;
         } else if (m_traces != before || next.statistics != m_frame.statistics) {
             const auto [headEnd, tailStart] = changedColumns(before, m_traces, head, next.span.columns - 1);
-            changed = changedLegend(m_frame, next, surface.size.width(), fm, width);
+            // At a pixel ratio such as 1.5 an edge inside the legend's text
+            // would fall between device pixels: there the whole band, whose
+            // edges lie clear of the text, is drawn anew.
+            const bool wholePixels = surface.pixelRatio == std::round(surface.pixelRatio);
+            changed = wholePixels ? changedLegend(m_frame, next, surface.size.width(), fm, width)
+                                  : QRegion(0, 0, surface.size.width(), plot.top());
             changed |= QRect(QPoint(plot.left() - Reach, plot.top() - Reach),
                              QPoint(plot.left() + headEnd + Reach, plot.bottom() + Reach));
             changed |= QRect(QPoint(plot.left() + tailStart - Reach, plot.top() - Reach),

@@ -471,17 +471,21 @@ private slots:
         QTest::addColumn<int>("breakEvery"); // 0: none
         // A ring too small for its span loses readings all over the first part.
         QTest::addColumn<bool>("mostlyLittle");
+        QTest::addColumn<qreal>("pixelRatio");
         QTest::newRow("a day at 1 s, 24 h span")
-            << int(TrendRing::DayCapacity) << qint64(86400000) << 0 << true;
+            << int(TrendRing::DayCapacity) << qint64(86400000) << 0 << true << 1.0;
         QTest::newRow("breaks and lost replies")
-            << int(TrendRing::DayCapacity) << qint64(86400000) << 7 << true;
-        QTest::newRow("ring losing readings inside the span") << 3000 << qint64(3600000) << 0 << false;
+            << int(TrendRing::DayCapacity) << qint64(86400000) << 7 << true << 1.0;
+        QTest::newRow("ring losing readings inside the span") << 3000 << qint64(3600000) << 0 << false << 1.0;
         // Columns of 1.3 s: a lost reply joins readings two columns apart.
         QTest::newRow("25 min span, lost replies")
-            << int(TrendRing::DayCapacity) << qint64(1500000) << 7 << false;
+            << int(TrendRing::DayCapacity) << qint64(1500000) << 7 << false << 1.0;
         // Columns of 50 ms: each reading moves the span on by 20 columns.
         QTest::newRow("1 min span, lost replies")
-            << int(TrendRing::DayCapacity) << qint64(60000) << 7 << false;
+            << int(TrendRing::DayCapacity) << qint64(60000) << 7 << false << 1.0;
+        // Twice as many device pixels: the legend's changes still fall on whole ones.
+        QTest::newRow("breaks and lost replies, pixel ratio 2")
+            << int(TrendRing::DayCapacity) << qint64(86400000) << 7 << true << 2.0;
     }
     void keptPictureFollowsTheReadings()
     {
@@ -489,6 +493,7 @@ private slots:
         QFETCH(qint64, spanMs);
         QFETCH(int, breakEvery);
         QFETCH(bool, mostlyLittle);
+        QFETCH(qreal, pixelRatio);
         TrendRing ring(capacity);
         const auto add = [&](int i) {
             const qint64 t = T0 + i * 1000LL;
@@ -503,7 +508,7 @@ private slots:
         for (int i = 0; i < filled; ++i)
             add(i);
 
-        const TrendCanvas::Surface surface{QSize(1200, 300), 1.0, smallFont(), 96, 96};
+        const TrendCanvas::Surface surface{QSize(1200, 300), pixelRatio, smallFont(), 96, 96};
         TrendScene scene = sceneEndingAt(T0 + (filled - 1) * 1000LL, spanMs);
         TrendCanvas kept;
         kept.prepare(surface, ring, scene);
@@ -537,7 +542,7 @@ private slots:
         }
         QVERIFY2(!mostlyLittle || small > steps * 3 / 4,
                  qPrintable(QStringLiteral("%1 of %2 readings drew little").arg(small).arg(steps)));
-        QCOMPARE(kept.picture(), renderTrend(surface.size, 1.0, ring, scene, surface.font));
+        QCOMPARE(kept.picture(), renderTrend(surface.size, pixelRatio, ring, scene, surface.font));
     }
 };
 
