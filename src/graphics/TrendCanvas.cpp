@@ -33,14 +33,12 @@ std::pair<int, int> changedColumns(const TrendTraces& before, const TrendTraces&
     return {headEnd, tailStart};
 }
 
-// Where the legend's lines differ, in its band above the plot: a line from the
-// word its text first differs in, with a margin for glyphs reaching beyond
-// their place; a line that moved, whole.
+// Where the legend's lines differ: a line from the word its text first
+// differs in, as far as its glyphs may reach; a line that moved, whole.
 template <typename Width>
 QRegion changedLegend(const TrendFrame& before, const TrendFrame& after, int chartWidth,
                       const QFontMetrics& fm, const Width& width)
 {
-    const int margin = fm.height();
     QRegion changed;
     for (int line = 0; line < 2; ++line) {
         const QString& was = before.legend[line];
@@ -49,7 +47,7 @@ QRegion changedLegend(const TrendFrame& before, const TrendFrame& after, int cha
         const QPoint to = after.legendOrigin(line, chartWidth, fm);
         if (was == now && from == to)
             continue;
-        int left = std::min(from.x(), to.x());
+        QRect box = before.legendBox(line, chartWidth, fm) | after.legendBox(line, chartWidth, fm);
         if (from == to) {
             qsizetype same = 0;
             while (same < was.size() && same < now.size() && was.at(same) == now.at(same))
@@ -57,13 +55,11 @@ QRegion changedLegend(const TrendFrame& before, const TrendFrame& after, int cha
             // Measured up to the word boundary, where the widths are remembered.
             const qsizetype kept = same > 0 ? now.lastIndexOf(QLatin1Char(' '), same - 1) + 1 : 0;
             if (kept > 0)
-                left = to.x() + width(now.left(kept));
+                box.setLeft(std::max(box.left(), to.x() + width(now.left(kept)) - fm.height()));
         }
-        const int right = std::max(from.x() + before.legendWidths[line], to.x() + after.legendWidths[line]);
-        changed |= QRect(QPoint(left - margin, std::min(from.y(), to.y()) - fm.ascent() - margin),
-                         QPoint(right + margin, std::max(from.y(), to.y()) + fm.descent() + margin));
+        changed |= box;
     }
-    return changed & QRect(0, 0, chartWidth, after.plot.top());
+    return changed;
 }
 
 TrendScene withoutPointer(TrendScene scene)
@@ -110,7 +106,9 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
         m_surface = surface;
     }
     const RingState ringState = stateOf(ring);
-    whole = whole || ringState.ring != m_ring.ring || ringState.resets != m_ring.resets;
+    // Entries may have come and gone since, but not the ring's whole content.
+    const bool sameRing = m_prepared && ringState.ring == m_ring.ring && ringState.resets == m_ring.resets;
+    whole = whole || !sameRing;
 
     const QFontMetrics fm(surface.font, &m_picture);
     if (whole)
@@ -135,7 +133,7 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
         // The traces follow the span as long as they come from the same ring:
         // moved on by a column, the picture is drawn anew, but only the columns
         // at its ends are gathered again.
-        if (m_prepared && ringState.ring == m_ring.ring && ringState.resets == m_ring.resets)
+        if (sameRing)
             updateTraces(ring, m_frame.span, next.span, m_traces);
         else
             reduceTraces(ring, next.span, m_traces);

@@ -117,6 +117,16 @@ QPoint TrendFrame::legendOrigin(int index, int width, const QFontMetrics& fm) co
     return QPoint(x, TrendPadding + (legendLines - 1) * fm.height() + fm.ascent());
 }
 
+QRect TrendFrame::legendBox(int index, int width, const QFontMetrics& fm) const
+{
+    const QPoint origin = legendOrigin(index, width, fm);
+    const int side = fm.height();
+    const QRect box(
+        QPoint(origin.x() - side, origin.y() - fm.ascent() - TrendPadding),
+        QPoint(origin.x() + legendWidths[index] + side, origin.y() + fm.descent() + TrendPadding));
+    return box & QRect(0, 0, width, plot.top());
+}
+
 int legendLineCount(const std::array<int, 2>& widths, int width)
 {
     const int together = widths[0] + widths[1] + 4 * TrendPadding;

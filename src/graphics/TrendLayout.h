@@ -36,6 +36,9 @@ struct TrendFrame {
     // Where the legend's line `index` (by TrendQuantity) begins, on its
     // baseline, in a chart `width` wide with lines of the font of `fm`.
     QPoint legendOrigin(int index, int width, const QFontMetrics& fm) const;
+    // Where that line's glyphs may reach, with room beyond their advances and
+    // beyond the font's ascent and descent, within the band above the plot.
+    QRect legendBox(int index, int width, const QFontMetrics& fm) const;
 
     int xOf(qint64 timeMs) const { return plot.left() + span.columnOf(timeMs); }
     int yOf(TrendQuantity quantity, double displayValue) const;

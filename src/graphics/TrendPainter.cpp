@@ -159,19 +159,11 @@ void drawAxisLabels(QPainter& painter, const TrendFrame& frame, const std::vecto
 void drawLegend(QPainter& painter, QSize size, const TrendFrame& frame, const QRegion& area)
 {
     const QFontMetrics fm = painter.fontMetrics();
-    // Room for glyphs reaching beyond their advance and beyond the font's
-    // ascent and descent; the lines lie a padding apart from each other.
-    const int side = fm.height();
-    const int above = Padding;
     for (int line = 0; line < 2; ++line) {
-        const QPoint origin = frame.legendOrigin(line, size.width(), fm);
-        const QRect box(
-            QPoint(origin.x() - side, origin.y() - fm.ascent() - above),
-            QPoint(origin.x() + frame.legendWidths[line] + side, origin.y() + fm.descent() + above));
-        if (!area.isEmpty() && !area.intersects(box))
+        if (!area.isEmpty() && !area.intersects(frame.legendBox(line, size.width(), fm)))
             continue;
         painter.setPen(traceColour(line == 0 ? TrendQuantity::Conductivity : TrendQuantity::Temperature));
-        painter.drawText(origin, frame.legend[line]);
+        painter.drawText(frame.legendOrigin(line, size.width(), fm), frame.legend[line]);
     }
 }
 

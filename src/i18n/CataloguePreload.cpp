@@ -1,8 +1,5 @@
 #include "i18n/CataloguePreload.h"
 
-#include "i18n/PoReader.h"
-
-#include <QFile>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -11,18 +8,6 @@
 namespace i18n {
 
 namespace {
-
-std::optional<ParsedCatalogue> readAndParse(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > CatalogueTranslator::MaxFileSize)
-        return std::nullopt;
-    const QByteArray bytes = file.read(CatalogueTranslator::MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > CatalogueTranslator::MaxFileSize)
-        return std::nullopt;
-    const PoFile po = parsePo(bytes);
-    return ParsedCatalogue{PoCatalogue(po), po.skippedLines};
-}
 
 class Preload {
 public:
@@ -35,7 +20,7 @@ public:
         m_path = path;
         m_done = false;
         m_thread = std::thread([this, path] {
-            std::optional<ParsedCatalogue> parsed = readAndParse(path);
+            std::optional<ParsedCatalogue> parsed = CatalogueTranslator::readCatalogue(path);
             const std::lock_guard done(m_mutex);
             m_result = std::move(parsed);
             m_done = true;

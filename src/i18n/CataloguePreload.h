@@ -4,16 +4,10 @@
 // window is being built. One at a time.
 #include "i18n/PoCatalogue.h"
 
-#include <QList>
 #include <QString>
 #include <optional>
 
 namespace i18n {
-
-struct ParsedCatalogue {
-    PoCatalogue catalogue;
-    QList<int> skippedLines;
-};
 
 // Starts reading the catalogue at `path`.
 void preloadCatalogue(const QString& path);

@@ -59,35 +59,41 @@ CatalogueTranslator::CatalogueTranslator(QObject* parent) : QTranslator(parent) 
 
 bool CatalogueTranslator::loadCatalogue(const QString& path, QString* error)
 {
-    auto fail = [error](const QString& message) {
-        if (error)
-            *error = message;
+    std::optional<ParsedCatalogue> parsed = takePreloadedCatalogue(path);
+    if (!parsed)
+        parsed = readCatalogue(path, error);
+    if (!parsed)
         return false;
+    m_catalogue = std::move(parsed->catalogue);
+    m_skippedLines = std::move(parsed->skippedLines);
+    m_path = path;
+    return true;
+}
+
+std::optional<ParsedCatalogue> CatalogueTranslator::readCatalogue(const QString& path, QString* error)
+{
+    auto fail = [error](auto message) -> std::optional<ParsedCatalogue> {
+        if (error)
+            *error = message();
+        return std::nullopt;
     };
-    if (std::optional<ParsedCatalogue> preloaded = takePreloadedCatalogue(path)) {
-        m_catalogue = std::move(preloaded->catalogue);
-        m_skippedLines = std::move(preloaded->skippedLines);
-        m_path = path;
-        return true;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(fileerror::reason(file));
+        return fail([&] { return fileerror::reason(file); });
     // Refused before it is read whole: a file of that size is no catalogue, and
     // reading it would only cost time and memory.
-    const auto tooLarge = [&] { return fail(tr("die Datei ist größer als %1 MiB").arg(MaxFileSize >> 20)); };
+    const auto tooLarge = [&] {
+        return fail([] { return tr("die Datei ist größer als %1 MiB").arg(MaxFileSize >> 20); });
+    };
     if (file.size() > MaxFileSize)
         return tooLarge();
     const QByteArray bytes = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        return fail(fileerror::reason(file));
+        return fail([&] { return fileerror::reason(file); });
     if (bytes.size() > MaxFileSize)
         return tooLarge();
     const PoFile po = parsePo(bytes);
-    m_catalogue = PoCatalogue(po);
-    m_skippedLines = po.skippedLines;
-    m_path = path;
-    return true;
+    return ParsedCatalogue{PoCatalogue(po), po.skippedLines};
 }
 
 QString CatalogueTranslator::translate(const char* context, const char* sourceText,

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QTranslator>
+#include <optional>
 
 namespace i18n {
 
@@ -30,6 +31,12 @@ private:
     QHash<QString, QString> m_bySource; // the first translation of each source text
 };
 
+// A catalogue file as read: its translations and the lines that could not be parsed.
+struct ParsedCatalogue {
+    PoCatalogue catalogue;
+    QList<int> skippedLines;
+};
+
 class CatalogueTranslator : public QTranslator {
     Q_OBJECT
 public:
@@ -41,6 +48,9 @@ public:
     // Reads the catalogue file. False with a message when it cannot be read;
     // lines that cannot be parsed are skipped and listed in `skippedLines`.
     bool loadCatalogue(const QString& path, QString* error = nullptr);
+    // The file read and parsed, on any thread; nothing with the reason in
+    // `error`, if given, when it cannot be read whole.
+    static std::optional<ParsedCatalogue> readCatalogue(const QString& path, QString* error = nullptr);
 
     const PoCatalogue& catalogue() const { return m_catalogue; }
     const QList<int>& skippedLines() const { return m_skippedLines; }

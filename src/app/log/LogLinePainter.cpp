@@ -157,8 +157,6 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const QByteAr
     const QTransform device = painter.deviceTransform();
     const QRect rowPixels = device.mapRect(QRectF(row.box)).toAlignedRect();
     // A whole-number scale and a move: what QTransform::map() computes for it.
-    const qreal m11 = device.m11();
-    const qreal m22 = device.m22();
     const qreal dx = device.dx();
     const qreal dy = device.dy();
     StyleInks& inks = inksFor(InkStyle{scale, pen.color().rgba(), row.colour.rgba(), format,
@@ -182,8 +180,8 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const QByteAr
         const quint32 glyph = m_glyph[code];
         // Placed exactly as the glyph run would place the glyph.
         const QPointF position = origin + positions.at(i);
-        const qreal deviceX = m11 * position.x() + dx;
-        const qreal deviceY = m22 * position.y() + dy;
+        const qreal deviceX = scale * position.x() + dx;
+        const qreal deviceY = scale * position.y() + dy;
         const QPoint pixel(qFloor(deviceX), qFloor(deviceY));
         const qreal fractionX = deviceX - pixel.x();
         const qreal fractionY = deviceY - pixel.y();
@@ -234,7 +232,7 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const QByteAr
             std::memcpy(to, from, bytes);
     }
     picture.setDevicePixelRatio(scale);
-    painter.drawImage(QPointF((inkedLeft - dx) / m11, (inkedTop - dy) / m22), picture);
+    painter.drawImage(QPointF((inkedLeft - dx) / scale, (inkedTop - dy) / scale), picture);
     return true;
 }
 

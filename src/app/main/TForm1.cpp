@@ -42,9 +42,10 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
       StartTimer(m_timers.createTimer())
 {
     outsidetext::install();
+    const prefs::Preferences stored = prefs::read();
     // The stored language's catalogue is read beside the main thread while the
     // window is built; FormCreate applies it.
-    LanguageController::preloadCatalogue(prefs::read().languageIndex);
+    LanguageController::preloadCatalogue(stored.languageIndex);
     ui->setupUi(this);
     prepareWidgets();
 
@@ -62,7 +63,7 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
 
     startStartTimer();
 
-    FormCreate();
+    FormCreate(stored);
     m_events->beginTrackingOutputChoices();
     prepareAuxiliaryWindows();
     // The scroll area measures the whole page when it takes it; with every
@@ -72,12 +73,11 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
     placement::fitOnScreen(*this);
 }
 
-void TForm1::FormCreate()
+void TForm1::FormCreate(const prefs::Preferences& stored)
 {
     setCaptionAndVersion();
     // The number format is the program's own (decimal comma, thousands point),
     // whatever the user's locale; see NumberFormat and the German spin edits.
-    const prefs::Preferences stored = prefs::read();
     InternMode = stored.internMode;
     LanguageIndex = stored.languageIndex;
 

@@ -26,6 +26,9 @@ class TForm1;
 namespace hid {
 class HidBackend;
 }
+namespace prefs {
+struct Preferences;
+}
 class ActionFeedback;
 class CompareController;
 class ConfigFileController;
@@ -103,7 +106,8 @@ public:
     void Button13Click();
 
     // Handlers of the window's own controls and of the HID component.
-    void FormCreate();
+    // `stored`: the preferences as read when the window began to be built.
+    void FormCreate(const prefs::Preferences& stored);
     void SprachwahlChange();
     void StartTimerTimer();
     void EasyHID1ConnectionEvent(bool connected);
