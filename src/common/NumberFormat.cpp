@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -61,23 +62,34 @@ QString fixed(double value, int decimals, bool thousands)
     if (!std::isfinite(value))
         return formatGeneral(value);
     decimals = qBound(0, decimals, 18);
+    // Written as printf's "%.*f" writes it, the exact value correctly rounded.
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    QString s = QString::fromLatin1(buffer);
-    QString sign;
-    if (s.startsWith(QLatin1Char('-'))) {
-        s.remove(0, 1);
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const char* begin = buffer;
+    const char* const end = written.ptr;
+    bool negative = false;
+    if (*begin == '-') {
+        ++begin;
         // A value that rounds to zero is written without a sign.
-        if (s.contains(QRegularExpression(QStringLiteral("[1-9]"))))
-            sign = QStringLiteral("-");
+        negative = std::any_of(begin, end, [](char c) { return c >= '1' && c <= '9'; });
     }
-    const qsizetype dot = s.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? s : s.left(dot);
-    const QString fraction = dot < 0 ? QString() : s.mid(dot + 1);
-    if (thousands)
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, QLatin1Char('.'));
-    return sign + whole + (fraction.isEmpty() ? QString() : QStringLiteral(",") + fraction);
+    const char* const dot = std::find(begin, end, '.');
+    const qsizetype wholeDigits = dot - begin;
+    QString s;
+    s.reserve((end - begin) + 1 + wholeDigits / 3);
+    if (negative)
+        s.append(QLatin1Char('-'));
+    for (qsizetype i = 0; i < wholeDigits; ++i) {
+        if (thousands && i > 0 && (wholeDigits - i) % 3 == 0)
+            s.append(QLatin1Char('.'));
+        s.append(QLatin1Char(begin[i]));
+    }
+    if (dot != end) {
+        s.append(QLatin1Char(','));
+        s.append(QLatin1StringView(dot + 1, end - dot - 1));
+    }
+    return s;
 }
 
 } // namespace

@@ -13,22 +13,48 @@ namespace {
 // A 2-pixel line reaches a pixel beyond its column, and a frame line one more.
 constexpr int Reach = 2;
 
+// The entries of each trace that a reading can change while the span keeps its
+// columns: those up to the first column after `head`, and those from the last
+// column before `last` on. The columns between stay as they are.
+struct TraceEnds {
+    std::vector<TraceColumn> head;
+    std::vector<TraceColumn> tail;
+    bool operator==(const TraceEnds&) const = default;
+};
+using TracesEnds = std::array<TraceEnds, 2>;
+
+TracesEnds endsOf(const TrendTraces& traces, int head, int last)
+{
+    TracesEnds ends;
+    for (std::size_t q = 0; q < traces.size(); ++q) {
+        const std::vector<TraceColumn>& trace = traces[q];
+        const auto headEnd = std::find_if(trace.begin(), trace.end(),
+                                          [head](const TraceColumn& c) { return c.column > head; });
+        ends[q].head.assign(trace.begin(), headEnd == trace.end() ? headEnd : headEnd + 1);
+        const auto tailStart = std::find_if(trace.rbegin(), trace.rend(),
+                                            [last](const TraceColumn& c) { return c.column < last; });
+        ends[q].tail.assign(tailStart == trace.rend() ? tailStart.base() : (tailStart + 1).base(),
+                            trace.end());
+    }
+    return ends;
+}
+
 // The pixel columns whose picture a change of the traces' first columns (up
 // to `head`) and of their last column can touch: the columns themselves and,
 // as far as the lines that join them to their neighbours reach, the columns
 // of those neighbours.
-std::pair<int, int> changedColumns(const TrendTraces& before, const TrendTraces& after, int head, int last)
+std::pair<int, int> changedColumns(const TracesEnds& before, const TracesEnds& after, int head, int last)
 {
     int headEnd = head;
     int tailStart = last;
-    for (const TrendTraces* traces : {&before, &after})
-        for (const std::vector<TraceColumn>& trace : *traces) {
-            const auto firstKept = std::find_if(trace.begin(), trace.end(),
+    for (const TracesEnds* ends : {&before, &after})
+        for (const TraceEnds& trace : *ends) {
+            const auto firstKept = std::find_if(trace.head.begin(), trace.head.end(),
                                                 [head](const TraceColumn& c) { return c.column > head; });
-            headEnd = std::max(headEnd, firstKept == trace.end() ? last : firstKept->column);
-            const auto lastKept = std::find_if(trace.rbegin(), trace.rend(),
+            headEnd = std::max(headEnd, firstKept == trace.head.end() ? last : firstKept->column);
+            const auto lastKept = std::find_if(trace.tail.rbegin(), trace.tail.rend(),
                                                [last](const TraceColumn& c) { return c.column < last; });
-            tailStart = std::min(tailStart, lastKept == trace.rend() ? 0 : lastKept->column);
+            tailStart = std::min(tailStart, lastKept == trace.tail.rend() ? 0 : lastKept->column);
         }
     return {headEnd, tailStart};
 }
@@ -140,14 +166,17 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
         changed = QRect(QPoint(0, 0), surface.size);
         m_pendingWhole = true;
     } else {
-        const TrendTraces before = m_traces;
+        // The span keeps its columns: only the traces' ends can change.
+        const int last = next.span.columns - 1;
+        const TracesEnds before = endsOf(m_traces, regatheredHead(ring, next.span), last);
         const int head = updateTraces(ring, m_frame.span, next.span, m_traces);
         const QRect& plot = next.plot;
         if (head < 0) {
             changed = QRect(QPoint(0, 0), surface.size);
             m_pendingWhole = true;
-        } else if (m_traces != before || next.statistics != m_frame.statistics) {
-            const auto [headEnd, tailStart] = changedColumns(before, m_traces, head, next.span.columns - 1);
+        } else if (const TracesEnds after = endsOf(m_traces, head, last);
+                   after != before || next.statistics != m_frame.statistics) {
+            const auto [headEnd, tailStart] = changedColumns(before, after, head, last);
             // At a pixel ratio such as 1.5 an edge inside the legend's text
             // would fall between device pixels: there the whole band, whose
             // edges lie clear of the text, is drawn anew.

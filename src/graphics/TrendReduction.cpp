@@ -98,13 +98,18 @@ void reduceTraces(const TrendRing& ring, const TrendSpan& span, TrendTraces& int
         gather(ring, span, span.startMs, span.endMs, into);
 }
 
+int regatheredHead(const TrendRing& ring, const TrendSpan& span)
+{
+    return ring.isEmpty() ? 0 : std::max(0, span.columnOf(ring.at(0).timeMs));
+}
+
 int updateTraces(const TrendRing& ring, const TrendSpan& before, const TrendSpan& after, TrendTraces& traces)
 {
     // The first column loses what the span leaves behind; entries the ring
     // dropped from its start were the oldest, so at most the columns up to the
     // oldest entry left lost any. The last column gains the new entries.
     const int last = after.columns - 1;
-    const int head = ring.isEmpty() ? 0 : std::max(0, after.columnOf(ring.at(0).timeMs));
+    const int head = regatheredHead(ring, after);
     // Columns of the same length lie on the same times: when the span has moved
     // on by whole columns, the columns between keep their readings, one place
     // further left for each column moved.
@@ -117,21 +122,25 @@ int updateTraces(const TrendRing& ring, const TrendSpan& before, const TrendSpan
         return -1;
     }
     const int tail = last - static_cast<int>(moved);
-    TrendTraces kept;
-    for (std::size_t q = 0; q < traces.size(); ++q)
-        for (TraceColumn column : traces[q]) {
-            column.column -= static_cast<int>(moved);
-            if (column.column > head && column.column < tail)
-                kept[q].push_back(column);
-        }
     TrendTraces fresh;
     gather(ring, after, after.startMs, after.columnStartMs(head + 1) - 1, fresh);
     for (std::size_t q = 0; q < traces.size(); ++q) {
-        traces[q] = std::move(fresh[q]);
-        traces[q].insert(traces[q].end(), kept[q].begin(), kept[q].end());
+        std::vector<TraceColumn>& trace = traces[q];
+        // The kept columns, where they were before the span moved on.
+        const auto keptFrom =
+            std::upper_bound(trace.begin(), trace.end(), head + static_cast<int>(moved),
+                             [](int column, const TraceColumn& c) { return column < c.column; });
+        const auto keptTo = std::lower_bound(
+            keptFrom, trace.end(), last, [](const TraceColumn& c, int column) { return c.column < column; });
+        trace.erase(keptTo, trace.end());
+        const auto kept = trace.erase(trace.begin(), keptFrom);
+        if (moved != 0)
+            for (auto c = kept; c != trace.end(); ++c)
+                c->column -= static_cast<int>(moved);
+        trace.insert(trace.begin(), fresh[q].begin(), fresh[q].end());
         // Whatever came before the first reading has left the span.
-        if (!traces[q].empty())
-            traces[q].front().joinsPrevious = false;
+        if (!trace.empty())
+            trace.front().joinsPrevious = false;
     }
     gather(ring, after, after.columnStartMs(tail), after.endMs, traces);
     return head;

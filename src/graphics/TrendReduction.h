@@ -106,6 +106,9 @@ TrendTraces reduceTraces(const TrendRing& ring, const TrendSpan& span);
 // column of the ones at the start that were gathered again, or -1 when all
 // were; at the end, the columns from the one where `before` ended are.
 int updateTraces(const TrendRing& ring, const TrendSpan& before, const TrendSpan& after, TrendTraces& traces);
+// The last of the columns at the start of `span` that updateTraces() gathers
+// again when it can keep the others.
+int regatheredHead(const TrendRing& ring, const TrendSpan& span);
 
 // Minimum, maximum and mean of the readings from `startMs` to `endMs`, both
 // included, in the ring's units; by TrendQuantity.

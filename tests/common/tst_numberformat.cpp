@@ -43,6 +43,16 @@ private slots:
         QTest::newRow("negative") << -12345.6 << 1 << "-12.345,6";
         QTest::newRow("rounds to zero unsigned") << -0.01 << 1 << "0,0";
         QTest::newRow("three digits no point") << 999.5 << 1 << "999,5";
+        // Rounded as printf rounds: the exact binary value, a tie to even.
+        QTest::newRow("tie to even down") << 0.125 << 2 << "0,12";
+        QTest::newRow("tie to even up") << 0.375 << 2 << "0,38";
+        QTest::newRow("just below a half") << 2.675 << 2 << "2,67";
+        QTest::newRow("rounds up to a new group") << 999999.5 << 0 << "1.000.000";
+        QTest::newRow("negative rounds up to a new group") << -999.95 << 1 << "-1.000,0";
+        QTest::newRow("half rounds to zero unsigned") << -0.5 << 0 << "0";
+        QTest::newRow("beyond 64 bits") << 1e21 << 0 << "1.000.000.000.000.000.000.000";
+        QTest::newRow("most decimals") << 123.456 << 18 << "123,456000000000003070";
+        QTest::newRow("more decimals than allowed") << 0.5 << 25 << "0,500000000000000000";
     }
     void fixed()
     {
