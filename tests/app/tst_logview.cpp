@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -370,6 +371,50 @@ private slots:
             QCOMPARE(paint(true, true), paint(false, true));
         // Where the rows do not hold their colour, a copy shows.
         QCOMPARE(paint(true, false) != paint(false, false), copied);
+    }
+
+    // Glyphs are copied only within what the painter may paint: a region given
+    // to the paint device, or a clip of the painter's own.
+    void copiesStayWithinTheClip_data()
+    {
+        QTest::addColumn<QRegion>("systemClip"); // device pixels; empty: none
+        QTest::addColumn<bool>("painterClip");
+        QTest::newRow("region through the text") << QRegion(0, 0, 57, 200) << false;
+        QTest::newRow("region of two rectangles")
+            << (QRegion(0, 0, 40, 200) | QRegion(90, 0, 300, 7)) << false;
+        QTest::newRow("painter's clip") << QRegion() << true;
+    }
+    void copiesStayWithinTheClip()
+    {
+        QFETCH(QRegion, systemClip);
+        QFETCH(bool, painterClip);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(9);
+        LogLinePainter lines;
+        lines.setFont(font);
+        const int height = QFontMetrics(font).lineSpacing();
+        const QSize size(300, 3 * height);
+        const auto paint = [&](bool tellRows) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            // As a widget's paint event is given its region.
+            if (!systemClip.isEmpty())
+                image.paintEngine()->setSystemClip(systemClip);
+            QPainter painter(&image);
+            if (painterClip)
+                painter.setClipRect(QRect(0, 0, 61, height + 3));
+            painter.setPen(Qt::black);
+            for (int i = 0; i < 3; ++i) {
+                const QRect box(0, i * height, size.width(), height);
+                const LogLinePainter::Row row{box, Qt::white};
+                lines.draw(painter, 3, box.top(), size.width(),
+                           QLatin1StringView("Sende Config: 00 01 7E 80 A5 FF"), tellRows ? &row : nullptr);
+            }
+            painter.end();
+            return image;
+        };
+        for (int round = 0; round < 2; ++round) // drawn, then copied from what was kept
+            QCOMPARE(paint(true), paint(false));
     }
 
     // In the view, with lines selected or not, the copied glyphs give what

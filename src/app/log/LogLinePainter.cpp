@@ -7,11 +7,13 @@
 #include <QPaintEngine>
 #include <QVarLengthArray>
 #include <QtMath>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,6 +42,47 @@ QRect changedPixels(const QImage& image, QRgb background)
         }
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Copies rows of `width` 32-bit pixels; a width known here makes each row a
+// move or two instead of a call.
+template <int Width>
+void copyRows(uchar* to, qsizetype toStride, const uchar* from, qsizetype fromStride, int height)
+{
+    for (int y = 0; y < height; ++y, from += fromStride, to += toStride)
+        std::memcpy(to, from, Width * 4);
+}
+
+using RowCopy = void (*)(uchar*, qsizetype, const uchar*, qsizetype, int);
+
+template <int... Widths>
+constexpr std::array<RowCopy, sizeof...(Widths)> rowCopies(std::integer_sequence<int, Widths...>)
+{
+    return {&copyRows<Widths + 1>...};
+}
+
+// Glyphs of a log's font are rarely wider than this many pixels.
+constexpr auto RowCopies = rowCopies(std::make_integer_sequence<int, 24>());
+
+// The image the painter paints on, when the pixels of `area` (device pixels)
+// can be written into it directly with what the painter would put there: the
+// painter draws opaquely, clips to nothing but the region it was given to
+// paint (which holds `area`), and is the image's only user.
+QImage* writableDevice(QPainter& painter, const QRect& area)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
+        painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    QPaintDevice* target = engine->paintDevice();
+    if (!target || target->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(target);
+    const QRegion clip = engine->systemClip();
+    const QRect allowed = clip.isEmpty() ? image->rect() : clip.boundingRect() & image->rect();
+    if ((!clip.isEmpty() && clip.rectCount() != 1) || !allowed.contains(area) || !image->isDetached())
+        return nullptr;
+    return image;
 }
 
 } // namespace
@@ -105,17 +148,15 @@ bool LogLinePainter::drawGlyphs(QPainter& painter, qreal x, qreal baseline, qrea
         if (!m_hasGlyph.test(static_cast<unsigned char>(c)))
             return false;
     // The characters drawn and where: blanks and what lies outside the width are left out.
-    QByteArray codes;
-    QList<QPointF> positions;
-    codes.reserve(line.size());
-    positions.reserve(line.size());
+    Codes codes;
+    Positions positions;
     qreal at = 0;
     for (char c : line) {
         const auto code = static_cast<unsigned char>(c);
         if (x + at > width)
             break;
         if (code != ' ' && x + at + m_advance[code] >= 0) {
-            codes.append(c);
+            codes.append(code);
             positions.append(QPointF(at, 0));
         }
         at += m_advance[code];
@@ -126,18 +167,18 @@ bool LogLinePainter::drawGlyphs(QPainter& painter, qreal x, qreal baseline, qrea
         return true;
     QList<quint32> glyphs;
     glyphs.reserve(codes.size());
-    for (char c : codes)
-        glyphs.append(m_glyph[static_cast<unsigned char>(c)]);
+    for (uchar code : codes)
+        glyphs.append(m_glyph[code]);
     QGlyphRun run;
     run.setRawFont(m_raw);
     run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
+    run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
     painter.drawGlyphRun(QPointF(x, baseline), run);
     return true;
 }
 
-bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const QByteArray& codes,
-                                const QList<QPointF>& positions, const Row& row) const
+bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const Codes& codes,
+                                const Positions& positions, const Row& row) const
 {
     // The line's picture is placed at a logical position converted from device
     // pixels and back, which is exact for a scale that is a power of two.
@@ -176,7 +217,7 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const QByteAr
     const int rowRight = rowPixels.left() + rowPixels.width();
     const int rowBottom = rowPixels.top() + rowPixels.height();
     for (qsizetype i = 0; i < codes.size(); ++i) {
-        const auto code = static_cast<unsigned char>(codes.at(i));
+        const uchar code = codes.at(i);
         const quint32 glyph = m_glyph[code];
         // Placed exactly as the glyph run would place the glyph.
         const QPointF position = origin + positions.at(i);
@@ -218,22 +259,44 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const QByteAr
     if (placed.isEmpty())
         return true;
 
+    // Where the row's pixels can be written directly, only the glyphs' own
+    // pixels are: between them the row holds its colour already.
+    const QRect inked(QPoint(inkedLeft, inkedTop), QPoint(inkedRight - 1, inkedBottom - 1));
+    if (QImage* canvas = writableDevice(painter, inked)) {
+        uchar* const bits = canvas->bits();
+        const qsizetype stride = canvas->bytesPerLine();
+        for (const Placed& glyph : placed) {
+            const Ink& ink = *glyph.ink;
+            copyInk(ink, bits + glyph.at.y() * stride + static_cast<qsizetype>(glyph.at.x()) * 4, stride);
+        }
+        return true;
+    }
+
     QImage picture(inkedRight - inkedLeft, inkedBottom - inkedTop, format);
     picture.fill(row.colour);
     uchar* const bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
     for (const Placed& glyph : placed) {
         const Ink& ink = *glyph.ink;
-        const uchar* from = ink.bits;
-        uchar* to =
-            bits + (glyph.at.y() - inkedTop) * stride + static_cast<qsizetype>(glyph.at.x() - inkedLeft) * 4;
-        const auto bytes = static_cast<std::size_t>(ink.width) * 4;
-        for (int y = 0; y < ink.height; ++y, from += ink.stride, to += stride)
-            std::memcpy(to, from, bytes);
+        copyInk(ink,
+                bits + (glyph.at.y() - inkedTop) * stride +
+                    static_cast<qsizetype>(glyph.at.x() - inkedLeft) * 4,
+                stride);
     }
     picture.setDevicePixelRatio(scale);
     painter.drawImage(QPointF((inkedLeft - dx) / scale, (inkedTop - dy) / scale), picture);
     return true;
+}
+
+void LogLinePainter::copyInk(const Ink& ink, uchar* to, qsizetype stride)
+{
+    if (ink.width >= 1 && ink.width <= static_cast<int>(RowCopies.size())) {
+        RowCopies[static_cast<std::size_t>(ink.width - 1)](to, stride, ink.bits, ink.stride, ink.height);
+        return;
+    }
+    const uchar* from = ink.bits;
+    for (int y = 0; y < ink.height; ++y, from += ink.stride, to += stride)
+        std::memcpy(to, from, static_cast<std::size_t>(ink.width) * 4);
 }
 
 LogLinePainter::StyleInks& LogLinePainter::inksFor(const InkStyle& style) const

@@ -8,7 +8,9 @@
 // Where the caller tells that the line's row holds nothing but one colour, the
 // glyphs are not blended one by one either: each glyph is drawn once, alone on
 // that colour, at its place within a device pixel, and what it changed is kept
-// and copied from then on. A line whose glyphs would touch one another or
+// and copied from then on: straight into the image painted on where nothing
+// but the region given to the paint clips it, otherwise as one picture of the
+// line on the row's colour. A line whose glyphs would touch one another or
 // leave the row, or a painter that does not map whole logical pixels to whole
 // device pixels, is drawn the ordinary way.
 #include <QAnyStringView>
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QRect>
+#include <QVarLengthArray>
 #include <array>
 #include <bitset>
 #include <memory>
@@ -78,12 +81,18 @@ private:
         std::unordered_map<PlacedGlyph, Ink, PlacedGlyphHash> placed;
     };
 
+    // A line's characters drawn and where, left of its width; most lines are short.
+    using Codes = QVarLengthArray<uchar, 256>;
+    using Positions = QVarLengthArray<QPointF, 256>;
+
     bool drawGlyphs(QPainter& painter, qreal x, qreal baseline, qreal width, QLatin1StringView line,
                     const Row* row) const;
     // The line's glyphs copied where that gives what blending them gives; false
     // (nothing drawn) where it might not.
-    bool copyGlyphs(QPainter& painter, QPointF origin, const QByteArray& codes,
-                    const QList<QPointF>& positions, const Row& row) const;
+    bool copyGlyphs(QPainter& painter, QPointF origin, const Codes& codes, const Positions& positions,
+                    const Row& row) const;
+    // Copies the glyph's pixels to `to`, in rows `stride` bytes apart.
+    static void copyInk(const Ink& ink, uchar* to, qsizetype stride);
     StyleInks& inksFor(const InkStyle& style) const;
     Ink drawAlone(const InkStyle& style, quint32 glyph, const QTransform& device, QPoint pixel,
                   QPointF position) const;
