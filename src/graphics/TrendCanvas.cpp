@@ -183,19 +183,18 @@ QRegion TrendCanvas::prepare(const Surface& surface, const TrendRing& ring, cons
             const bool wholePixels = surface.pixelRatio == std::round(surface.pixelRatio);
             changed = wholePixels ? changedLegend(m_frame, next, surface.size.width(), fm, width)
                                   : QRegion(0, 0, surface.size.width(), plot.top());
-            // An end whose columns are as they were is as it was drawn.
+            // The first columns, where readings leave the span, are as they
+            // were drawn when they hold what they held. The last one, where
+            // the reading came, is drawn anew with every reading: the chart
+            // is painted once per reading.
             bool headChanged = false;
-            bool tailChanged = false;
-            for (std::size_t q = 0; q < before.size(); ++q) {
+            for (std::size_t q = 0; q < before.size(); ++q)
                 headChanged = headChanged || before[q].head != after[q].head;
-                tailChanged = tailChanged || before[q].tail != after[q].tail;
-            }
             if (headChanged)
                 changed |= QRect(QPoint(plot.left() - Reach, plot.top() - Reach),
                                  QPoint(plot.left() + headEnd + Reach, plot.bottom() + Reach));
-            if (tailChanged)
-                changed |= QRect(QPoint(plot.left() + tailStart - Reach, plot.top() - Reach),
-                                 QPoint(plot.right() + Reach, plot.bottom() + Reach));
+            changed |= QRect(QPoint(plot.left() + tailStart - Reach, plot.top() - Reach),
+                             QPoint(plot.right() + Reach, plot.bottom() + Reach));
         }
     }
     m_frame = std::move(next);

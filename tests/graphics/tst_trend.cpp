@@ -495,14 +495,16 @@ private slots:
         QFETCH(bool, mostlyLittle);
         QFETCH(qreal, pixelRatio);
         TrendRing ring(capacity);
+        // Whether a reading came.
         const auto add = [&](int i) {
             const qint64 t = T0 + i * 1000LL;
             if (breakEvery > 0 && i % breakEvery == 0)
                 ring.appendBreak(t - 400);
             if (breakEvery > 0 && i % (breakEvery + 4) == 0)
-                return; // a reply lost: the next reading is not joined
+                return false; // a reply lost: the next reading is not joined
             const double noise = ((i * 7919) % 101 - 50) / 50.0;
             ring.append(t, 2500000 + 400000 * std::sin(i / 3000.0) + 9000 * noise, 25 + 3 * noise);
+            return true;
         };
         const int filled = int(std::min<qint64>(spanMs / 1000, TrendRing::DayCapacity));
         for (int i = 0; i < filled; ++i)
@@ -519,10 +521,13 @@ private slots:
         int small = 0;
         const int steps = 150;
         for (int i = filled; i < filled + steps; ++i) {
-            add(i);
+            const bool came = add(i);
             scene.endMs = T0 + i * 1000LL + 250;
             const QRegion changed = kept.prepare(surface, ring, scene);
             kept.paint();
+            // The chart is painted once for every reading, even where its
+            // column looks as before.
+            QVERIFY2(!came || !changed.isEmpty(), qPrintable(QStringLiteral("reading %1").arg(i)));
             qint64 area = 0;
             for (const QRect& rect : changed)
                 area += qint64(rect.width()) * rect.height();
