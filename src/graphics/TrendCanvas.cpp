@@ -42,19 +42,17 @@ TracesEnds endsOf(const TrendTraces& traces, int head, int last)
 // The pixel columns whose picture a change of the traces' first columns (up
 // to `head`) and of their last column can touch: the columns themselves and,
 // as far as the lines that join them to their neighbours reach, the columns
-// of those neighbours.
+// of those neighbours. Each end holds the neighbour it reaches to, if any.
 std::pair<int, int> changedColumns(const TracesEnds& before, const TracesEnds& after, int head, int last)
 {
     int headEnd = head;
     int tailStart = last;
     for (const TracesEnds* ends : {&before, &after})
         for (const TraceEnds& trace : *ends) {
-            const auto firstKept = std::find_if(trace.head.begin(), trace.head.end(),
-                                                [head](const TraceColumn& c) { return c.column > head; });
-            headEnd = std::max(headEnd, firstKept == trace.head.end() ? last : firstKept->column);
-            const auto lastKept = std::find_if(trace.tail.rbegin(), trace.tail.rend(),
-                                               [last](const TraceColumn& c) { return c.column < last; });
-            tailStart = std::min(tailStart, lastKept == trace.tail.rend() ? 0 : lastKept->column);
+            const bool keptAfterHead = !trace.head.empty() && trace.head.back().column > head;
+            headEnd = std::max(headEnd, keptAfterHead ? trace.head.back().column : last);
+            const bool keptBeforeTail = !trace.tail.empty() && trace.tail.front().column < last;
+            tailStart = std::min(tailStart, keptBeforeTail ? trace.tail.front().column : 0);
         }
     return {headEnd, tailStart};
 }

@@ -64,25 +64,19 @@ constexpr std::array<RowCopy, sizeof...(Widths)> rowCopies(std::integer_sequence
 // Glyphs of a log's font are rarely wider than this many pixels.
 constexpr auto RowCopies = rowCopies(std::make_integer_sequence<int, 24>());
 
-// The image the painter paints on, when the pixels of `area` (device pixels)
-// can be written into it directly with what the painter would put there: the
-// painter draws opaquely, clips to nothing but the region it was given to
-// paint (which holds `area`), and is the image's only user.
-QImage* writableDevice(QPainter& painter, const QRect& area)
+// Whether the pixels of `area` (device pixels) can be written straight into
+// `image`, the one the painter paints on, as the painter would put them there:
+// nothing but the region given to the paint clips it (and that holds `area`),
+// and the image has no other user. That the painter draws opaquely, on an
+// image, is for the caller to know.
+bool writableDirectly(const QPainter& painter, const QImage& image, const QRect& area)
 {
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() ||
-        painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    QPaintDevice* target = engine->paintDevice();
-    if (!target || target->devType() != QInternal::Image)
-        return nullptr;
-    auto* image = static_cast<QImage*>(target);
-    const QRegion clip = engine->systemClip();
-    const QRect allowed = clip.isEmpty() ? image->rect() : clip.boundingRect() & image->rect();
-    if ((!clip.isEmpty() && clip.rectCount() != 1) || !allowed.contains(area) || !image->isDetached())
-        return nullptr;
-    return image;
+    if (painter.hasClipping() || !image.isDetached())
+        return false;
+    const QRegion clip = painter.paintEngine()->systemClip();
+    if (clip.isEmpty())
+        return image.rect().contains(area);
+    return clip.rectCount() == 1 && (clip.boundingRect() & image.rect()).contains(area);
 }
 
 } // namespace
@@ -185,10 +179,11 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const Codes& 
     const int scale = graphics::wholePixelScale(painter);
     if (scale == 0 || scale == 3)
         return false;
-    const QPaintDevice* target = painter.paintEngine()->paintDevice();
-    if (!target || target->devType() != QInternal::Image)
+    QPaintDevice* paintDevice = painter.paintEngine()->paintDevice();
+    if (!paintDevice || paintDevice->devType() != QInternal::Image)
         return false;
-    const QImage::Format format = static_cast<const QImage*>(target)->format();
+    auto* target = static_cast<QImage*>(paintDevice);
+    const QImage::Format format = target->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return false;
     const QPen pen = painter.pen();
@@ -262,9 +257,9 @@ bool LogLinePainter::copyGlyphs(QPainter& painter, QPointF origin, const Codes& 
     // Where the row's pixels can be written directly, only the glyphs' own
     // pixels are: between them the row holds its colour already.
     const QRect inked(QPoint(inkedLeft, inkedTop), QPoint(inkedRight - 1, inkedBottom - 1));
-    if (QImage* canvas = writableDevice(painter, inked)) {
-        uchar* const bits = canvas->bits();
-        const qsizetype stride = canvas->bytesPerLine();
+    if (writableDirectly(painter, *target, inked)) {
+        uchar* const bits = target->bits();
+        const qsizetype stride = target->bytesPerLine();
         for (const Placed& glyph : placed) {
             const Ink& ink = *glyph.ink;
             copyInk(ink, bits + glyph.at.y() * stride + static_cast<qsizetype>(glyph.at.x()) * 4, stride);
