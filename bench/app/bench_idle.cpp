@@ -3,13 +3,17 @@
 // page of the main window shown and with the window "Verlauf" open over a day of
 // readings. Prints the processor seconds per minute of the main thread (the
 // limit, 0.1 s) and of the whole process, on an X server when there is one.
+// Beside them, in the same run, the floor: bare Qt windows that change one label
+// a second, what any program showing a reading a second costs on this machine.
 //
 //   ./build/bench/app/bench_idle                 20 s per case; exit code 1 when over the limit
 //   ./build/bench/app/bench_idle --minutes 5     5 minutes per case
 //   ./build/bench/app/bench_idle --smoke         a few seconds, no limit (CTest)
-//   ./build/bench/app/bench_idle --only live,usb only these cases (of settings, live, usb, trend)
+//   ./build/bench/app/bench_idle --only live,usb only these cases (of floor, settings, live, usb,
+//                                                floor2, trend)
 //   valgrind --tool=callgrind --instr-atstart=no ./build/bench/app/bench_idle --only usb
 //                                                instructions of the time left alone only
+#include "BareFloor.h"
 #include "IdleRun.h"
 #include "Measurements.h"
 #include "RealDisplay.h"
@@ -29,6 +33,8 @@ struct Case {
     const char* key; // for --only
     const char* name;
     IdleSetup setup;
+    int bareWindows = 0;  // a floor case: this many bare windows instead of the program
+    int windowsShown = 1; // the program's windows that show each reading, for its floor
 };
 
 } // namespace
@@ -51,7 +57,8 @@ int main(int argc, char** argv)
                                    QStringLiteral("Two seconds per case, no limit."));
     const QCommandLineOption only(
         QStringLiteral("only"),
-        QStringLiteral("Runs only the cases named, of settings, live, usb and trend (comma-separated)."),
+        QStringLiteral("Runs only the cases named, of floor, settings, live, usb, floor2 and trend "
+                       "(comma-separated)."),
         QStringLiteral("cases"));
     parser.addOptions({minutes, smoke, only});
     parser.process(app);
@@ -65,19 +72,22 @@ int main(int argc, char** argv)
     if (parser.isSet(smoke))
         seconds = 2;
 
-    const std::array<Case, 4> cases{
+    const std::array<Case, 6> cases{
+        Case{"floor", "floor: bare window, 1 label", IdleSetup{"", false, false, seconds}, 1},
         Case{"settings", "\"Einstellungen\"", IdleSetup{"TabSheet1", false, false, seconds}},
         Case{"live", "\"Live\"", IdleSetup{"TabSheet7", false, false, seconds}},
         Case{"usb", "service view, \"USB\"", IdleSetup{"TabSheet8", true, false, seconds}},
-        Case{"trend", "\"Live\", \"Verlauf\" 24 h open", IdleSetup{"TabSheet7", false, true, seconds}},
+        Case{"floor2", "floor: 2 bare windows, 1 label each", IdleSetup{"", false, false, seconds}, 2},
+        Case{"trend", "\"Live\", \"Verlauf\" 24 h open", IdleSetup{"TabSheet7", false, true, seconds}, 0, 2},
     };
     // A case name mistyped would run nothing and look like a pass.
     const QStringList chosen = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& name : chosen) {
         if (std::none_of(cases.begin(), cases.end(),
                          [&name](const Case& c) { return name == QLatin1String(c.key); })) {
-            std::fprintf(stderr, "bench_idle: --only knows settings, live, usb and trend, not \"%s\"\n",
-                         qPrintable(name));
+            std::fprintf(
+                stderr, "bench_idle: --only knows floor, settings, live, usb, floor2 and trend, not \"%s\"\n",
+                qPrintable(name));
             return 2;
         }
     }
@@ -85,18 +95,25 @@ int main(int argc, char** argv)
                 seconds);
     const double loadBefore = loadAverage();
     QStringList failures;
+    std::array<double, 3> floorPerMinute{-1, -1, -1}; // by windows, as measured in this run
     for (const Case& c : cases) {
         if (!chosen.isEmpty() && !chosen.contains(QLatin1String(c.key)))
             continue;
-        const IdleResult r = idlerun::run(c.setup);
+        const IdleResult r =
+            c.bareWindows > 0 ? idlerun::runBare(c.bareWindows, c.setup.seconds) : idlerun::run(c.setup);
         if (!r.failure.isEmpty()) {
             failures << QStringLiteral("%1: %2").arg(QString::fromLatin1(c.name), r.failure);
             continue;
         }
-        std::printf("%-32s %4lld readings in %5.1f s   CPU per minute: main thread %.3f s, process %.3f s\n",
+        std::printf("%-36s %4lld readings in %5.1f s   CPU per minute: main thread %.3f s, process %.3f s",
                     c.name, static_cast<long long>(r.readings), r.seconds, r.mainCpuSecondsPerMinute(),
                     r.processCpuSecondsPerMinute());
-        if (!parser.isSet(smoke) && r.mainCpuSecondsPerMinute() > LimitSecondsPerMinute)
+        if (c.bareWindows > 0)
+            floorPerMinute.at(static_cast<std::size_t>(c.bareWindows)) = r.mainCpuSecondsPerMinute();
+        else if (const double floor = floorPerMinute.at(static_cast<std::size_t>(c.windowsShown)); floor >= 0)
+            std::printf(", %+.3f s over its floor", r.mainCpuSecondsPerMinute() - floor);
+        std::printf("\n");
+        if (c.bareWindows == 0 && !parser.isSet(smoke) && r.mainCpuSecondsPerMinute() > LimitSecondsPerMinute)
             failures << QStringLiteral("%1: the main thread used more than %2 s per minute")
                             .arg(QString::fromLatin1(c.name))
                             .arg(LimitSecondsPerMinute);

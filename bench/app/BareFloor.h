@@ -1,0 +1,62 @@
+#pragma once
+// What a reading costs any Qt program on this machine: bare windows, each with
+// one label whose text changes once a second, left alone like the program in
+// IdleRun.h. The program's figures are read against this floor in the same run:
+// on a virtual machine, waking up once a second and painting one label already
+// costs the main thread a large part of the idle limit, and how much varies from
+// run to run.
+#include "IdleRun.h"
+
+#include <QLabel>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace idlerun {
+
+// `windows` top-level windows (1280 x 900, further ones 1000 x 500, as the main
+// window and the window "Verlauf"), one label each changed per second.
+inline IdleResult runBare(int windows, double seconds)
+{
+    IdleResult result;
+    std::vector<std::unique_ptr<QWidget>> shown;
+    std::vector<QLabel*> labels;
+    for (int i = 0; i < windows; ++i) {
+        auto window = std::make_unique<QWidget>();
+        window->resize(i == 0 ? QSize(1280, 900) : QSize(1000, 500));
+        auto* label = new QLabel(QStringLiteral("2.500,0 µS/cm"), window.get());
+        label->setGeometry(120, 120, 240, 30);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) {
+            result.failure = QStringLiteral("a bare window was never shown");
+            return result;
+        }
+        labels.push_back(label);
+        shown.push_back(std::move(window));
+    }
+    qint64 readings = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++readings;
+        const QString text = QStringLiteral("2.%1,%2 µS/cm").arg(500 + readings % 40).arg(readings % 10);
+        for (QLabel* label : labels)
+            label->setText(text);
+    });
+    tick.start(1000);
+    runFor(3100); // settled, as the program after its first readings
+    const qint64 firstReadings = readings;
+    const double mainStart = threadCpuMs();
+    const double processStart = processCpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    runFor(seconds * 1000.0);
+    result.mainCpuMs = threadCpuMs() - mainStart;
+    result.processCpuMs = processCpuMs() - processStart;
+    result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    result.readings = readings - firstReadings;
+    return result;
+}
+
+} // namespace idlerun
