@@ -16,8 +16,8 @@
 
 namespace idlerun {
 
-// `windows` top-level windows (1280 x 900, further ones 1000 x 500, as the main
-// window and the window "Verlauf"), one label each changed per second.
+// `windows` top-level windows (1280 x 900, a second one 960 x 520, the sizes of
+// the main window and the window "Verlauf"), one label each changed per second.
 inline IdleResult runBare(int windows, double seconds)
 {
     IdleResult result;
@@ -25,7 +25,7 @@ inline IdleResult runBare(int windows, double seconds)
     std::vector<QLabel*> labels;
     for (int i = 0; i < windows; ++i) {
         auto window = std::make_unique<QWidget>();
-        window->resize(i == 0 ? QSize(1280, 900) : QSize(1000, 500));
+        window->resize(i == 0 ? QSize(1280, 900) : QSize(960, 520));
         auto* label = new QLabel(QStringLiteral("2.500,0 µS/cm"), window.get());
         label->setGeometry(120, 120, 240, 30);
         window->show();
