@@ -47,14 +47,7 @@ inline IdleResult runBare(int windows, double seconds)
     tick.start(1000);
     runFor(3100); // settled, as the program after its first readings
     const qint64 firstReadings = readings;
-    const double mainStart = threadCpuMs();
-    const double processStart = processCpuMs();
-    QElapsedTimer clock;
-    clock.start();
-    runFor(seconds * 1000.0);
-    result.mainCpuMs = threadCpuMs() - mainStart;
-    result.processCpuMs = processCpuMs() - processStart;
-    result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    leaveAlone(seconds, result);
     result.readings = readings - firstReadings;
     return result;
 }

@@ -63,6 +63,22 @@ inline void runFor(double ms)
     loop.exec();
 }
 
+// Leaves whatever is shown alone for `seconds` and records what that cost.
+// Under callgrind (--instr-atstart=no) only this time is counted.
+inline void leaveAlone(double seconds, IdleResult& result)
+{
+    const double mainStart = threadCpuMs();
+    const double processStart = processCpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    KSD_IDLE_CALLGRIND(CALLGRIND_START_INSTRUMENTATION);
+    runFor(seconds * 1000.0);
+    KSD_IDLE_CALLGRIND(CALLGRIND_STOP_INSTRUMENTATION);
+    result.mainCpuMs = threadCpuMs() - mainStart;
+    result.processCpuMs = processCpuMs() - processStart;
+    result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+}
+
 inline IdleResult run(const IdleSetup& setup)
 {
     IdleResult result;
@@ -133,17 +149,7 @@ inline IdleResult run(const IdleSetup& setup)
         runFor(100); // the reading's paint
         const qint64 firstReadings = readings;
         const qint64 firstPaints = chart ? chart->paintCount() : 0;
-        const double mainStart = threadCpuMs();
-        const double processStart = processCpuMs();
-        QElapsedTimer clock;
-        clock.start();
-        // Under callgrind (--instr-atstart=no) only the time left alone is counted.
-        KSD_IDLE_CALLGRIND(CALLGRIND_START_INSTRUMENTATION);
-        runFor(setup.seconds * 1000.0);
-        KSD_IDLE_CALLGRIND(CALLGRIND_STOP_INSTRUMENTATION);
-        result.mainCpuMs = threadCpuMs() - mainStart;
-        result.processCpuMs = processCpuMs() - processStart;
-        result.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        leaveAlone(setup.seconds, result);
         result.readings = readings - firstReadings;
         result.chartPaints = chart ? chart->paintCount() - firstPaints : 0;
     }
