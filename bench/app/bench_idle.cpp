@@ -33,8 +33,10 @@ struct Case {
     const char* key; // for --only
     const char* name;
     IdleSetup setup;
-    int bareWindows = 0;  // a floor case: this many bare windows instead of the program
-    int windowsShown = 1; // the program's windows that show each reading, for its floor
+    int bareWindows = 0; // a floor case: this many bare windows instead of the program
+
+    // The windows that show each reading, which is what the floor of a case is chosen by.
+    int windows() const { return bareWindows > 0 ? bareWindows : setup.trend ? 2 : 1; }
 };
 
 } // namespace
@@ -78,16 +80,18 @@ int main(int argc, char** argv)
         Case{"live", "\"Live\"", IdleSetup{"TabSheet7", false, false, seconds}},
         Case{"usb", "service view, \"USB\"", IdleSetup{"TabSheet8", true, false, seconds}},
         Case{"floor2", "floor: 2 bare windows, 1 label each", IdleSetup{"", false, false, seconds}, 2},
-        Case{"trend", "\"Live\", \"Verlauf\" 24 h open", IdleSetup{"TabSheet7", false, true, seconds}, 0, 2},
+        Case{"trend", "\"Live\", \"Verlauf\" 24 h open", IdleSetup{"TabSheet7", false, true, seconds}},
     };
     // A case name mistyped would run nothing and look like a pass.
     const QStringList chosen = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& name : chosen) {
         if (std::none_of(cases.begin(), cases.end(),
                          [&name](const Case& c) { return name == QLatin1String(c.key); })) {
-            std::fprintf(
-                stderr, "bench_idle: --only knows floor, settings, live, usb, floor2 and trend, not \"%s\"\n",
-                qPrintable(name));
+            QStringList known;
+            for (const Case& c : cases)
+                known << QLatin1String(c.key);
+            std::fprintf(stderr, "bench_idle: --only knows %s, not \"%s\"\n",
+                         qPrintable(known.join(QStringLiteral(", "))), qPrintable(name));
             return 2;
         }
     }
@@ -108,9 +112,10 @@ int main(int argc, char** argv)
         std::printf("%-36s %4lld readings in %5.1f s   CPU per minute: main thread %.3f s, process %.3f s",
                     c.name, static_cast<long long>(r.readings), r.seconds, r.mainCpuSecondsPerMinute(),
                     r.processCpuSecondsPerMinute());
+        double& floor = floorPerMinute.at(static_cast<std::size_t>(c.windows()));
         if (c.bareWindows > 0)
-            floorPerMinute.at(static_cast<std::size_t>(c.bareWindows)) = r.mainCpuSecondsPerMinute();
-        else if (const double floor = floorPerMinute.at(static_cast<std::size_t>(c.windowsShown)); floor >= 0)
+            floor = r.mainCpuSecondsPerMinute();
+        else if (floor >= 0)
             std::printf(", %+.3f s over its floor", r.mainCpuSecondsPerMinute() - floor);
         std::printf("\n");
         if (c.bareWindows == 0 && !parser.isSet(smoke) && r.mainCpuSecondsPerMinute() > LimitSecondsPerMinute)
