@@ -11,8 +11,6 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libhidapi-dev
-  # Read ahead at start-up: the configuration Qt takes its fonts from.
-  libfontconfig-dev
   libgl-dev
   xvfb xauth
   # The Debian package: dpkg-buildflags and dpkg-shlibdeps (dpkg-dev), which

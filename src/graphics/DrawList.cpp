@@ -1,7 +1,5 @@
 #include "DrawList.h"
 
-#include "TriangleSprites.h"
-
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -39,8 +37,6 @@ struct ItemPainter {
     }
     void operator()(const TriangleItem& triangle) const
     {
-        if (drawTriangleSprite(painter, triangle))
-            return;
         painter.setBrush(triangle.fill);
         painter.drawPolygon(triangle.corners.data(), static_cast<int>(triangle.corners.size()));
     }

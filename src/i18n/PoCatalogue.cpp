@@ -1,7 +1,6 @@
 #include "i18n/PoCatalogue.h"
 
 #include "common/FileErrorText.h"
-#include "i18n/CataloguePreload.h"
 
 #include <QFile>
 
@@ -59,9 +58,7 @@ CatalogueTranslator::CatalogueTranslator(QObject* parent) : QTranslator(parent) 
 
 bool CatalogueTranslator::loadCatalogue(const QString& path, QString* error)
 {
-    std::optional<ParsedCatalogue> parsed = takePreloadedCatalogue(path);
-    if (!parsed)
-        parsed = readCatalogue(path, error);
+    std::optional<ParsedCatalogue> parsed = readCatalogue(path, error);
     if (!parsed)
         return false;
     m_catalogue = std::move(parsed->catalogue);

@@ -48,9 +48,6 @@ public:
     // Reads the catalogue file. False with a message when it cannot be read;
     // lines that cannot be parsed are skipped and listed in `skippedLines`.
     bool loadCatalogue(const QString& path, QString* error = nullptr);
-    // The file read and parsed, on any thread; nothing with the reason in
-    // `error`, if given, when it cannot be read whole.
-    static std::optional<ParsedCatalogue> readCatalogue(const QString& path, QString* error = nullptr);
 
     const PoCatalogue& catalogue() const { return m_catalogue; }
     const QList<int>& skippedLines() const { return m_skippedLines; }
@@ -61,6 +58,10 @@ public:
     bool isEmpty() const override { return m_catalogue.isEmpty(); }
 
 private:
+    // The file read and parsed; nothing with the reason in `error`, if given,
+    // when it cannot be read whole.
+    static std::optional<ParsedCatalogue> readCatalogue(const QString& path, QString* error);
+
     PoCatalogue m_catalogue;
     QList<int> m_skippedLines;
     QString m_path;

@@ -3,8 +3,8 @@
 #include "AppFixture.h"
 #include "LivePolling.h"
 #include "LogView.h"
-#include "ReadingLabel.h"
 #include "TestRegistry.h"
+#include "protocol/Measurement.h"
 #include "TrafficReading.h"
 
 #include <QAbstractButton>
@@ -138,131 +138,49 @@ private slots:
         QCOMPARE(ohm->geometry(), place);
     }
 
-    // A reading that comes while another page is shown is measured when the
-    // "Live" page comes into sight again: every text fits its label there.
-    void readingsFromOutOfSightFitWhenShown()
+    // The widest reading each label can show fits it, in the window's font and
+    // in a larger one, without the page being laid out again for it.
+    void widestReadingsFitTheirLabels_data()
     {
+        QTest::addColumn<int>("pointSizeStep");
+        QTest::newRow("the window's font") << 0;
+        QTest::newRow("a larger font") << 4;
+    }
+    void widestReadingsFitTheirLabels()
+    {
+        QFETCH(int, pointSizeStep);
         AppFixture f;
-        auto* pages = f.find<QTabWidget>("PageControl1");
-        pages->setCurrentWidget(f.find<QWidget>("TabSheet7"));
+        auto* page = f.find<QWidget>("TabSheet7");
+        f.find<QTabWidget>("PageControl1")->setCurrentWidget(page);
+        if (pointSizeStep) {
+            QFont font = f.form->font();
+            font.setPointSize(font.pointSize() + pointSizeStep);
+            f.form->setFont(font);
+        }
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-        pages->setCurrentWidget(f.find<QWidget>("TabSheet1"));
         QCoreApplication::processEvents();
 
-        const QList<QLabel*> labels{f.find<QLabel>("OhmLabel"), f.find<QLabel>("TempLabel"),
-                                    f.find<QLabel>("LFLabelUnKomp"), f.find<QLabel>("LFLabelKomp")};
-        // Far wider than any reading the labels were sized for.
-        for (QLabel* label : labels)
-            readinglabel::show(label, label->text() + QStringLiteral(" 888.888.888.888.888.888.888,8 µS"));
-        pages->setCurrentWidget(f.find<QWidget>("TabSheet7"));
-        QCoreApplication::processEvents();
-        for (QLabel* label : labels)
+        const QList<std::pair<const char*, QString>> widest{
+            {"TempLabel", protocol::temperatureText(0xFFFF)},
+            {"OhmLabel", protocol::ohmText(0xFFFFFFFF)},
+            {"LFLabelUnKomp", protocol::conductivityText(0xFFFFFFFF)},
+            {"LFLabelKomp", protocol::conductivityText(0xFFFFFFFF)},
+            {"Label43", protocol::shuntText(0xFF)}};
+        LayoutRequests layouts(page);
+        for (const auto& [name, text] : widest) {
+            auto* label = f.find<QLabel>(name);
+            const QSize before = label->size();
+            label->setText(text);
+            QCoreApplication::processEvents();
             QVERIFY2(label->width() >= label->sizeHint().width(),
                      qPrintable(QStringLiteral("%1: %2 < %3")
-                                    .arg(label->objectName())
+                                    .arg(QLatin1String(name))
                                     .arg(label->width())
                                     .arg(label->sizeHint().width())));
-    }
-
-    // A reading label measures a new text only when it may need another size,
-    // yet always ends with the size a full measurement gives: texts that differ
-    // in digits only, grow by a digit, change sign or unit, or shrink again.
-    void readingLabelSizeFollowsItsText_data()
-    {
-        QTest::addColumn<QStringList>("texts");
-        QTest::newRow("digits only") << QStringList{u"21,4 °C"_s, u"23,9 °C"_s, u"11,1 °C"_s, u"88,8 °C"_s};
-        // The same shape; in a font whose digits differ in width, another width.
-        QTest::newRow("narrow and wide digits")
-            << QStringList{u"111,1 Ohm"_s, u"888,8 Ohm"_s, u"111,1 Ohm"_s};
-        QTest::newRow("a digit more and less")
-            << QStringList{u"9,9 °C"_s, u"10,0 °C"_s, u"9,8 °C"_s, u"100,0 °C"_s, u"1,0 °C"_s};
-        QTest::newRow("sign and unit")
-            << QStringList{u"1,234 µS"_s, u"-1,234 µS"_s, u"1,234 Ohm"_s, u"1.234,567 µS"_s, u"1,234 µS"_s};
-        QTest::newRow("narrow and wide characters")
-            << QStringList{u"111,1 Ohm"_s, u"WWW,W Ohm"_s, u"iii,i Ohm"_s, u"111,1 Ohm"_s};
-    }
-
-    void readingLabelSizeFollowsItsText()
-    {
-        QFETCH(QStringList, texts);
-        QWidget window;
-        auto* label = new QLabel(texts.first(), &window);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->setMinimumWidth(10);
-        readinglabel::hold(label);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (const QString& text : texts) {
-            readinglabel::show(label, text);
-            QCOMPARE(label->text(), text);
-            const QSize measured(std::max(10, label->sizeHint().width()), label->sizeHint().height());
-            QVERIFY2(label->minimumSize() == measured && label->maximumSize() == measured, qPrintable(text));
+            QCOMPARE(label->size(), before);
         }
-    }
-
-    // A reading label paints its text itself, pixel for pixel as the
-    // selectable label would: in the reading's bold font and in a normal one,
-    // in its fitted height and in a taller one, enabled and disabled.
-    void readingLabelPaintsAsTheLabelDoes_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("bold");
-        QTest::addColumn<int>("extraHeight");
-        QTest::addColumn<bool>("enabled");
-        QTest::newRow("temperature") << u"23,4 °C"_s << true << 0 << true;
-        QTest::newRow("conductivity, taller") << u"1.234,567 µS"_s << true << 7 << true;
-        QTest::newRow("resistance, normal font") << u"12.345,6 Ohm"_s << false << 0 << true;
-        QTest::newRow("shunt, disabled") << u"Int. Shunt: 3"_s << true << 3 << false;
-        QTest::newRow("nothing yet") << u"n/a"_s << true << 1 << true;
-    }
-
-    void readingLabelPaintsAsTheLabelDoes()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, bold);
-        QFETCH(int, extraHeight);
-        QFETCH(bool, enabled);
-        struct OwnPaint : QObject {
-            int painted = 0;
-            bool eventFilter(QObject* watched, QEvent* event) override
-            {
-                if (event->type() != QEvent::Paint || !readinglabel::paint(qobject_cast<QLabel*>(watched)))
-                    return false;
-                ++painted;
-                return true;
-            }
-        } ownPaint;
-        QWidget window;
-        std::array<QLabel*, 2> labels{new QLabel(&window), new QLabel(&window)};
-        for (QLabel* label : labels) {
-            QFont font = label->font();
-            font.setBold(bold);
-            label->setFont(font);
-            label->setTextFormat(Qt::PlainText);
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            label->setText(text);
-            label->resize(label->sizeHint() + QSize(9, extraHeight));
-            label->setEnabled(enabled);
-        }
-        labels[1]->move(0, 50);
-        labels[0]->installEventFilter(&ownPaint);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QImage own = labels[0]->grab().toImage();
-        QVERIFY(ownPaint.painted > 0);
-        QCOMPARE(own, labels[1]->grab().toImage());
-
-        // The next reading, and then another font: nothing of the text before stays.
-        for (QLabel* label : labels)
-            label->setText(text + QStringLiteral("7"));
-        QCOMPARE(labels[0]->grab().toImage(), labels[1]->grab().toImage());
-        for (QLabel* label : labels) {
-            QFont font = label->font();
-            font.setBold(!bold);
-            label->setFont(font);
-        }
-        QCOMPARE(labels[0]->grab().toImage(), labels[1]->grab().toImage());
+        QCOMPARE(layouts.count, 0);
     }
 
     void mismatchStopsPollingAndOffersToRead()

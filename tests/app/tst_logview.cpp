@@ -2,7 +2,6 @@
 // user scrolled up, selecting, copying, finding and saving lines, and the
 // bounds of the log sinks.
 #include "AppFixture.h"
-#include "LogLinePainter.h"
 #include "LogModel.h"
 #include "LogView.h"
 #include "Mnemonics.h"
@@ -11,11 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPaintEngine>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -294,150 +290,6 @@ private slots:
 
     // Error replies that come while no transfer runs must not fill the dialog's
     // failure log for ever; a transfer starts it empty.
-    // Glyphs drawn alone on the row's colour and copied give the picture the
-    // glyphs blended one by one give, where whole logical pixels fall on whole
-    // device pixels; elsewhere the line is blended as ever.
-    void linesCopiedAsDrawn_data()
-    {
-        QTest::addColumn<qreal>("ratio");
-        QTest::addColumn<int>("pointSize");
-        QTest::addColumn<bool>("bold");
-        QTest::addColumn<bool>("selected");
-        QTest::addColumn<QImage::Format>("format");
-        QTest::addColumn<bool>("copied");
-        const auto rgb = QImage::Format_RGB32;
-        QTest::newRow("ratio 1") << 1.0 << 9 << false << false << rgb << true;
-        QTest::newRow("ratio 1, selected") << 1.0 << 9 << false << true << rgb << true;
-        QTest::newRow("ratio 1, premultiplied")
-            << 1.0 << 10 << false << false << QImage::Format_ARGB32_Premultiplied << true;
-        QTest::newRow("ratio 2") << 2.0 << 9 << false << false << rgb << true;
-        QTest::newRow("ratio 2, bold, large") << 2.0 << 14 << true << true << rgb << true;
-        QTest::newRow("ratio 4, small") << 4.0 << 7 << false << false << rgb << true;
-        QTest::newRow("ratio 1.5") << 1.5 << 9 << false << false << rgb << false;
-        QTest::newRow("ratio 3") << 3.0 << 9 << false << false << rgb << false;
-        QTest::newRow("another format") << 1.0 << 9 << false << false << QImage::Format_RGB888 << false;
-    }
-    void linesCopiedAsDrawn()
-    {
-        QFETCH(qreal, ratio);
-        QFETCH(int, pointSize);
-        QFETCH(bool, bold);
-        QFETCH(bool, selected);
-        QFETCH(QImage::Format, format);
-        QFETCH(bool, copied);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(pointSize);
-        font.setBold(bold);
-        LogLinePainter lines;
-        lines.setFont(font);
-        const int height = QFontMetrics(font).lineSpacing();
-        QByteArray all;
-        for (int c = 0x20; c < 0x7F; ++c)
-            all += static_cast<char>(c);
-        const QList<QByteArray> texts{
-            "Sende Config:",
-            " 00 01 7E 80 A5 FF 41 42 : ...~..AB",
-            "HEXS:0102030405060708090A0B0C0D0E0F",
-            all.left(40),
-            all.mid(40),
-            "\xe4\xf6\xfc\xdf \xb5"
-            "S \xb0"
-            "C mW|_[]{}@",
-            all + all, // longer than the row: drawn as ever
-            "",
-        };
-        const QColor rowColour = selected ? QColor(48, 140, 198) : QColor(Qt::white);
-        const QColor pen = selected ? QColor(Qt::white) : QColor(Qt::black);
-        const QSize size(460, height * static_cast<int>(texts.size()));
-        // fillRows: the rows hold the colour they are said to hold.
-        const auto paint = [&](bool tellRows, bool fillRows) {
-            QImage image(size * ratio, format);
-            image.setDevicePixelRatio(ratio);
-            image.fill(QColor(200, 30, 30));
-            QPainter painter(&image);
-            painter.setPen(pen);
-            for (int i = 0; i < texts.size(); ++i) {
-                const QRect box(0, i * height, size.width(), height);
-                if (fillRows)
-                    painter.fillRect(box, rowColour);
-                const LogLinePainter::Row row{box, rowColour};
-                lines.draw(painter, 3, box.top(), size.width(), QLatin1StringView(texts.at(i)),
-                           tellRows ? &row : nullptr);
-            }
-            painter.end();
-            return image;
-        };
-        for (int round = 0; round < 2; ++round) // drawn, then copied from what was kept
-            QCOMPARE(paint(true, true), paint(false, true));
-        // Where the rows do not hold their colour, a copy shows.
-        QCOMPARE(paint(true, false) != paint(false, false), copied);
-    }
-
-    // Glyphs are copied only within what the painter may paint: a region given
-    // to the paint device, or a clip of the painter's own.
-    void copiesStayWithinTheClip_data()
-    {
-        QTest::addColumn<QRegion>("systemClip"); // device pixels; empty: none
-        QTest::addColumn<bool>("painterClip");
-        QTest::newRow("region through the text") << QRegion(0, 0, 57, 200) << false;
-        QTest::newRow("region of two rectangles")
-            << (QRegion(0, 0, 40, 200) | QRegion(90, 0, 300, 7)) << false;
-        QTest::newRow("painter's clip") << QRegion() << true;
-    }
-    void copiesStayWithinTheClip()
-    {
-        QFETCH(QRegion, systemClip);
-        QFETCH(bool, painterClip);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(9);
-        LogLinePainter lines;
-        lines.setFont(font);
-        const int height = QFontMetrics(font).lineSpacing();
-        const QSize size(300, 3 * height);
-        const auto paint = [&](bool tellRows) {
-            QImage image(size, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            // As a widget's paint event is given its region.
-            if (!systemClip.isEmpty())
-                image.paintEngine()->setSystemClip(systemClip);
-            QPainter painter(&image);
-            if (painterClip)
-                painter.setClipRect(QRect(0, 0, 61, height + 3));
-            painter.setPen(Qt::black);
-            for (int i = 0; i < 3; ++i) {
-                const QRect box(0, i * height, size.width(), height);
-                const LogLinePainter::Row row{box, Qt::white};
-                lines.draw(painter, 3, box.top(), size.width(),
-                           QLatin1StringView("Sende Config: 00 01 7E 80 A5 FF"), tellRows ? &row : nullptr);
-            }
-            painter.end();
-            return image;
-        };
-        for (int round = 0; round < 2; ++round) // drawn, then copied from what was kept
-            QCOMPARE(paint(true), paint(false));
-    }
-
-    // In the view, with lines selected or not, the copied glyphs give what
-    // blending them gives: a base brush that is a picture of the same colour
-    // makes the view blend them.
-    void viewCopiesAsItBlends()
-    {
-        Pages p(100);
-        for (int i = 0; i < 12; ++i)
-            p.model.append(QStringLiteral("Sende Config: %1 00 01 7E 80 A5 FF 41 : ...~..A").arg(i));
-        p.model.append(QStringLiteral("Gr\u00fc\u00dfe \u20ac: drawn as text"));
-        QVERIFY(QTest::qWaitForWindowExposed(&p.tabs));
-        QTest::keyClick(p.view, Qt::Key_Up);
-        QTest::keyClick(p.view, Qt::Key_Up, Qt::ShiftModifier);
-        const QImage copied = p.view->viewport()->grab().toImage();
-        QPalette palette = p.view->viewport()->palette();
-        QImage plain(1, 1, QImage::Format_RGB32);
-        plain.fill(palette.color(QPalette::Base));
-        palette.setBrush(QPalette::Base, QBrush(plain));
-        p.view->viewport()->setPalette(palette);
-        QCOMPARE(p.view->viewport()->grab().toImage(), copied);
-    }
-
     void transferFailureLogIsBounded()
     {
         AppFixture f(StoredPreferences{}, false);

@@ -406,58 +406,6 @@ private slots:
         QCOMPARE(temp[0].fill, Yellow);
     }
 
-    // Needle triangles are copied from a kept picture where the copy is exact;
-    // what lands on the picture must be what drawing the polygon gives, at any
-    // pixel ratio, for any needle shape, also where a needle leaves the picture.
-    void trianglesCopiedAsDrawn_data()
-    {
-        QTest::addColumn<qreal>("ratio");
-        QTest::newRow("ratio 1") << 1.0;
-        QTest::newRow("ratio 2") << 2.0;
-        QTest::newRow("ratio 3") << 3.0;
-        QTest::newRow("ratio 1.5: drawn, not copied") << 1.5;
-        QTest::newRow("ratio 1.25: drawn, not copied") << 1.25;
-    }
-    void trianglesCopiedAsDrawn()
-    {
-        QFETCH(qreal, ratio);
-        const QSize size(120, 60);
-        DrawList items;
-        for (int x : {-2, 0, 7, 31, 60, 117, 121}) {
-            for (int k : {1, 2, 3}) {
-                const int y0 = 10 + 15 * (k - 1);
-                const QColor fill = x % 2 ? Yellow : Red;
-                items.push_back(
-                    TriangleItem{{QPoint(x - 3, y0), QPoint(x + 3, y0), QPoint(x, y0 + 3 * k)}, fill});
-                items.push_back(
-                    TriangleItem{{QPoint(x - 3, y0), QPoint(x + 3, y0), QPoint(x, y0 - 5 * k)}, fill});
-            }
-        }
-        const auto blank = [&] {
-            QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::white);
-            return image;
-        };
-        QImage copied = blank();
-        QImage drawn = blank();
-        for (int round = 0; round < 2; ++round) { // the second round copies kept pictures
-            QPainter painter(&copied);
-            paintItems(painter, items);
-        }
-        {
-            QPainter painter(&drawn);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setPen(QPen(Qt::black, 1));
-            for (const DrawItem& item : items) {
-                const TriangleItem& t = std::get<TriangleItem>(item);
-                painter.setBrush(t.fill);
-                painter.drawPolygon(t.corners.data(), 3);
-            }
-        }
-        QCOMPARE(copied, drawn);
-    }
-
     void needleTexts_data()
     {
         QTest::addColumn<int>("fullScale");

@@ -1,5 +1,4 @@
 #include "TestRegistry.h"
-#include "i18n/CataloguePreload.h"
 #include "i18n/PoCatalogue.h"
 #include "i18n/PoReader.h"
 
@@ -199,50 +198,6 @@ private slots:
         QString error;
         QVERIFY(!missing.loadCatalogue(dir.filePath(QStringLiteral("none.po")), &error));
         QVERIFY(!error.isEmpty());
-    }
-
-    // A catalogue read ahead on its own thread loads as if read then; read
-    // ahead for another file, or unreadable, the file is read as ever, with
-    // the reason when it cannot be.
-    void preloadedCatalogueLoadsAsRead_data()
-    {
-        QTest::addColumn<QString>("preloaded");
-        QTest::addColumn<QString>("loaded");
-        QTest::addColumn<bool>("readable");
-        QTest::newRow("the same file") << "ksd-devo.en.po"
-                                       << "ksd-devo.en.po" << true;
-        QTest::newRow("another file") << "ksd-devo.xx.po"
-                                      << "ksd-devo.en.po" << true;
-        QTest::newRow("missing") << "none.po"
-                                 << "none.po" << false;
-    }
-    void preloadedCatalogueLoadsAsRead()
-    {
-        QFETCH(QString, preloaded);
-        QFETCH(QString, loaded);
-        QFETCH(bool, readable);
-        QTemporaryDir dir;
-        for (const auto& [name, bytes] :
-             {std::pair{"ksd-devo.en.po", richCatalogue()},
-              std::pair{"ksd-devo.xx.po", QByteArray("msgid \"Lesen\"\nmsgstr \"X\"\n")}}) {
-            QFile file(dir.filePath(QString::fromLatin1(name)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        }
-        i18n::CatalogueTranslator direct;
-        QString directError;
-        QCOMPARE(direct.loadCatalogue(dir.filePath(loaded), &directError), readable);
-
-        i18n::preloadCatalogue(dir.filePath(preloaded));
-        i18n::CatalogueTranslator translator;
-        QString error;
-        QCOMPARE(translator.loadCatalogue(dir.filePath(loaded), &error), readable);
-        QCOMPARE(error, directError);
-        QCOMPARE(translator.catalogue().size(), direct.catalogue().size());
-        QCOMPARE(translator.skippedLines(), direct.skippedLines());
-        QCOMPARE(translator.translate("TForm1", "Lesen"), direct.translate("TForm1", "Lesen"));
-        // Taken by the load of its file, once; read ahead for another, still there.
-        QCOMPARE(i18n::takePreloadedCatalogue(dir.filePath(preloaded)).has_value(), preloaded != loaded);
     }
 
     // Catalogues are edited by hand; no damage may crash the reader or make it

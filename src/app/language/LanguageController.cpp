@@ -2,7 +2,6 @@
 
 #include "common/DataFolders.h"
 #include "common/NumberFormat.h"
-#include "i18n/CataloguePreload.h"
 #include "i18n/LanguageList.h"
 
 #include "widgets/MessageBoxes.h"
@@ -52,15 +51,6 @@ QString LanguageController::languagesFolder()
 void LanguageController::setLanguagesFolder(const QString& folder)
 {
     chosenLanguagesFolder() = folder;
-}
-
-void LanguageController::preloadCatalogue(int index)
-{
-    // The list holds the catalogues in this order (BuildLanguageList).
-    const QStringList catalogues =
-        i18n::findCatalogues(languagesFolder(), QString::fromLatin1(CatalogueBaseName));
-    if (index >= 0 && index < catalogues.size())
-        i18n::preloadCatalogue(catalogues.at(index));
 }
 
 void LanguageController::BuildLanguageList()

@@ -33,9 +33,6 @@ public:
     // The folder "languages" beside the program, or the one a test chose.
     static QString languagesFolder();
     static void setLanguagesFolder(const QString& folder); // empty: beside the program
-    // Starts reading the catalogue of the language list's entry `index` (the
-    // stored choice) beside the main thread, for the switch that follows.
-    static void preloadCatalogue(int index);
 
     // Where a failure of the switch is shown; a message box unless replaced.
     void setErrorReporter(std::function<void(const QString&)> report) { m_reportError = std::move(report); }

@@ -1,7 +1,6 @@
 #include "LivePolling.h"
 
 #include "DiagnosticLog.h"
-#include "ReadingLabel.h"
 #include "SendRequest.h"
 #include "TForm3.h"
 #include "hid/TEasyHID.h"
@@ -12,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +32,26 @@ QIcon checkMarkIcon()
     painter.setPen(QPen(QColor(0, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(QPolygonF{QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)});
     return QIcon(pixmap);
+}
+
+// The widest text `text` stands for: every digit made the font's widest one.
+int widestAdvance(const QFontMetrics& metrics, const QString& text)
+{
+    QChar widestDigit = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(digit);
+    QString widest = text;
+    for (QChar& c : widest)
+        if (c.isDigit())
+            c = widestDigit;
+    return metrics.horizontalAdvance(widest);
+}
+
+void setReading(QLabel* label, const QString& text)
+{
+    if (label)
+        label->setText(text);
 }
 
 } // namespace
@@ -51,16 +72,16 @@ LivePolling::LivePolling(config::Settings& settings, config::EditingRules& rules
     if (m_widgets.details)
         m_widgets.details->installEventFilter(this);
     for (QLabel* label : readingLabels()) {
-        readinglabel::hold(label);
-        if (label)
-            label->installEventFilter(this);
+        if (!label)
+            continue;
+        label->setProperty(LeastWidthProperty, label->minimumWidth());
+        label->installEventFilter(this);
     }
+    fitLabels();
 }
 
 bool LivePolling::eventFilter(QObject* watched, QEvent* event)
 {
-    // The size a text needs follows the label's font and style, and the texts
-    // it was given while out of sight.
     const QEvent::Type type = event->type();
     if (watched == m_widgets.details) {
         if (type == QEvent::Show && m_detailsWaiting) {
@@ -69,11 +90,9 @@ bool LivePolling::eventFilter(QObject* watched, QEvent* event)
         }
         return QObject::eventFilter(watched, event);
     }
-    if (type == QEvent::Paint)
-        return readinglabel::paint(qobject_cast<QLabel*>(watched)) || QObject::eventFilter(watched, event);
-    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Polish ||
-        type == QEvent::Show)
-        readinglabel::fit(qobject_cast<QLabel*>(watched));
+    // The size the widest reading needs follows the label's font and style.
+    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Polish)
+        fitLabels();
     return QObject::eventFilter(watched, event);
 }
 
@@ -85,8 +104,24 @@ std::array<QLabel*, 5> LivePolling::readingLabels() const
 
 void LivePolling::fitLabels()
 {
-    for (QLabel* label : readingLabels())
-        readinglabel::fit(label);
+    // Each label is as wide as the widest text it can show, so that a new
+    // reading repaints the label alone and never lays out the page.
+    const std::array<QString, 5> widest{protocol::temperatureText(0xFFFF), protocol::ohmText(0xFFFFFFFF),
+                                        protocol::conductivityText(0xFFFFFFFF),
+                                        protocol::conductivityText(0xFFFFFFFF), protocol::shuntText(0xFF)};
+    const std::array<QLabel*, 5> labels = readingLabels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QLabel* label = labels[i];
+        if (!label)
+            continue;
+        const QFontMetrics metrics(label->font());
+        const int frame = 2 * (label->frameWidth() + label->margin());
+        const int text = std::max(widestAdvance(metrics, widest[i]), widestAdvance(metrics, label->text()));
+        const QSize wanted(std::max(label->property(LeastWidthProperty).toInt(), text + frame + 1),
+                           label->sizeHint().height());
+        if (label->minimumSize() != wanted || label->maximumSize() != wanted)
+            label->setFixedSize(wanted);
+    }
 }
 
 void LivePolling::setLivePolling(bool on)
@@ -200,13 +235,13 @@ void LivePolling::measurementReply(const protocol::TUsbReport& reply)
     }
     for (const QString& line : protocol::detailLines(m))
         detail(line);
-    readinglabel::show(m_widgets.ohm, protocol::ohmText(m.ohmRaw));
-    readinglabel::show(m_widgets.temp, protocol::temperatureText(m.tempRaw));
+    setReading(m_widgets.ohm, protocol::ohmText(m.ohmRaw));
+    setReading(m_widgets.temp, protocol::temperatureText(m.tempRaw));
     m_liveTemp = m.temperature();
-    readinglabel::show(m_widgets.lfUncompensated, protocol::conductivityText(m.lfUncompensatedNs));
-    readinglabel::show(m_widgets.lfCompensated, protocol::conductivityText(m.lfCompensatedNs));
+    setReading(m_widgets.lfUncompensated, protocol::conductivityText(m.lfUncompensatedNs));
+    setReading(m_widgets.lfCompensated, protocol::conductivityText(m.lfCompensatedNs));
     m_liveLF = m.lfCompensatedNs;
-    readinglabel::show(m_widgets.shunt, protocol::shuntText(m.shunt));
+    setReading(m_widgets.shunt, protocol::shuntText(m.shunt));
     m_log.append(protocol::receivedCrcLine(m));
     if (m_drawLiveMarkers)
         m_drawLiveMarkers();

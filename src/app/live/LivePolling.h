@@ -64,7 +64,8 @@ public:
     void GetButtonClick();
 
     void measurementReply(const protocol::TUsbReport& reply);
-    // The reading labels' sizes after their texts were set from outside (a retranslation).
+    // Gives the reading labels the size of the widest reading in their font
+    // (also after their texts were set from outside, by a retranslation).
     void fitLabels();
 
     // The last measurement reply's check and readings, one per line: what the
@@ -92,6 +93,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where a reading label keeps the least width it was given.
+    static constexpr const char* LeastWidthProperty = "readingLeastWidth";
     std::array<QLabel*, 5> readingLabels() const;
 
     config::Settings& m_settings;

@@ -221,8 +221,7 @@ void LogView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         // Measuring a font loads it, which takes milliseconds; a log that is
         // never shown (the service page is hidden by default) never needs it.
-        m_lineHeight = m_charWidth = 0;
-        m_painterFontStale = true;
+        m_lineHeight = m_charWidth = m_ascent = 0;
         if (isVisible())
             syncScrollBars();
     } else if (event->type() == QEvent::LanguageChange) {
@@ -236,6 +235,7 @@ void LogView::measureFont() const
     const QFontMetrics metrics(font());
     m_lineHeight = std::max(1, metrics.lineSpacing());
     m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
+    m_ascent = metrics.ascent();
 }
 
 int LogView::lineHeight() const
@@ -268,10 +268,6 @@ void LogView::paintEvent(QPaintEvent* event)
     if (!lines || lines->isEmpty())
         return;
     m_paintedEnd = lines->endSequence();
-    if (m_painterFontStale) {
-        m_painter.setFont(font());
-        m_painterFontStale = false;
-    }
     QPainter painter(viewport());
     const qint64 first = lines->firstSequence();
     const qint64 end = lines->endSequence();
@@ -281,12 +277,7 @@ void LogView::paintEvent(QPaintEvent* event)
     const int x = TextMargin - horizontalScrollBar()->value();
     const QRect area = event->rect();
     const int width = viewport()->width();
-    // Glyphs are copied only where Qt would blend them exactly as on a picture
-    // of their own: on a row filled with one colour, within one rectangle.
-    const bool plain = viewport()->autoFillBackground() &&
-                       !viewport()->testAttribute(Qt::WA_StyledBackground) &&
-                       event->region().rectCount() == 1;
-    const QBrush& background = viewport()->palette().brush(viewport()->backgroundRole());
+    const int baseline = lineHeight() > 0 ? m_ascent : 0;
 
     for (int row = area.top() / lineHeight(); row <= area.bottom() / lineHeight(); ++row) {
         const qint64 sequence = m_top + row;
@@ -296,13 +287,12 @@ void LogView::paintEvent(QPaintEvent* event)
             continue;
         const QRect box(0, row * lineHeight(), width, lineHeight());
         const bool selected = selection && sequence >= selectedFrom && sequence <= selectedTo;
-        const QBrush& fill = selected ? palette().brush(QPalette::Highlight) : background;
         if (selected)
-            painter.fillRect(box, fill);
+            painter.fillRect(box, palette().brush(QPalette::Highlight));
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const LogLinePainter::Row rowFill{box, fill.color()};
-        m_painter.draw(painter, x, box.top(), width, lines->view(static_cast<qsizetype>(sequence - first)),
-                       plain && fill.style() == Qt::SolidPattern ? &rowFill : nullptr);
+        // Lines never change once written; a line is drawn as plain text.
+        painter.drawText(QPointF(x, box.top() + baseline),
+                         lines->view(static_cast<qsizetype>(sequence - first)).toString());
         if (sequence == m_cursor && hasFocus()) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
             painter.drawRect(box.adjusted(0, 0, -1, -1));

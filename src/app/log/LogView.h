@@ -6,8 +6,6 @@
 // lines it shows until the user returns to the bottom. Lines are selected with
 // mouse and keyboard and copied as text (Ctrl+C), Ctrl+A selects all, Ctrl+F
 // searches, and the whole log can be saved to a text file.
-#include "LogLinePainter.h"
-
 #include <QAbstractScrollArea>
 #include <QPointer>
 
@@ -95,8 +93,7 @@ private:
     bool m_dragging = false;
     mutable int m_lineHeight = 0; // 0: not measured since the font changed
     mutable int m_charWidth = 0;
-    LogLinePainter m_painter;
-    bool m_painterFontStale = true; // m_painter has yet to take the view's font
+    mutable int m_ascent = 0;
     LogFindBar* m_findBar = nullptr;
     QPointer<QPushButton> m_saveButton;
     QAction* m_copyAction;

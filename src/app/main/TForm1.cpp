@@ -43,9 +43,6 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
 {
     outsidetext::install();
     const prefs::Preferences stored = prefs::read();
-    // The stored language's catalogue is read beside the main thread while the
-    // window is built; FormCreate applies it.
-    LanguageController::preloadCatalogue(stored.languageIndex);
     ui->setupUi(this);
     prepareWidgets();
 

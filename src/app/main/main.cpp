@@ -3,23 +3,17 @@
 #include "AppOptions.h"
 #include "ApplicationSetup.h"
 #include "Screenshot.h"
-#include "StartupWarmUp.h"
 #include "TForm1.h"
 #include "sim/BackendChoice.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QTimer>
 #include <memory>
 
 int main(int argc, char** argv)
 {
-    // Fonts are read on another processor while the application object connects
-    // to the display, and made ready while the main window is built.
-    StartupWarmUp warmUp;
     QApplication app(argc, argv);
-    const auto warmUpDone = qScopeGuard([&warmUp] { warmUp.finish(); });
     appsetup::setUpApplication();
 
     // Until the main window applies the chosen language, Qt's own texts (the
@@ -28,9 +22,6 @@ int main(int argc, char** argv)
 
     QString error;
     const AppOptions options = appoptions::parseOptions(app.arguments(), &error);
-    // Not before: "--help", "--version" and a mistyped option end the program
-    // within the parser, and Qt's font database must not be filling then.
-    warmUp.fillFontDatabase();
     if (!error.isEmpty()) {
         messagebox::informAndWait(nullptr, QMessageBox::Critical, QApplication::applicationName(), error);
         return 2;
