@@ -1,10 +1,10 @@
 #pragma once
 // What a reading costs any Qt program on this machine: bare windows, each with
 // one label whose text changes once a second, left alone like the program in
-// IdleRun.h. The program's figures are read against this floor in the same run:
-// on a virtual machine, waking up once a second and painting one label already
-// costs the main thread a large part of the idle limit, and how much varies from
-// run to run.
+// IdleRun.h. The program's figures are judged against this floor in the same
+// run (bench_idle's limit is twice the floor): on a virtual machine, waking up
+// once a second and painting one label is most of what the program costs, and
+// how much varies from run to run.
 #include "IdleRun.h"
 
 #include <QLabel>

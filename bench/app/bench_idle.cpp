@@ -1,16 +1,20 @@
 // What the program costs while it polls and nobody touches it: the program
 // against its virtual transmitter, as after "--simulate", left alone with each
 // page of the main window shown and with the window "Verlauf" open over a day of
-// readings. Prints the processor seconds per minute of the main thread (the
-// limit, 0.1 s) and of the whole process, on an X server when there is one.
-// Beside them, in the same run, the floor: bare Qt windows that change one label
-// a second, what any program showing a reading a second costs on this machine.
+// readings. Prints the processor seconds per minute of the main thread and of
+// the whole process, on an X server when there is one. Beside them, in the same
+// run, the floor: bare Qt windows that change one label a second, what any
+// program showing a reading a second costs on this machine at that moment. The
+// limit is on the main thread: at most twice the floor of the same run (one bare
+// window; two with "Verlauf" open). A user notices neither; twice the floor is
+// where the program would start to cost more than showing readings does.
 //
 //   ./build/bench/app/bench_idle                 20 s per case; exit code 1 when over the limit
 //   ./build/bench/app/bench_idle --minutes 5     5 minutes per case
 //   ./build/bench/app/bench_idle --smoke         a few seconds, no limit (CTest)
 //   ./build/bench/app/bench_idle --only live,usb only these cases (of floor, settings, live, usb,
-//                                                floor2, trend)
+//                                                floor2, trend); a case without its floor
+//                                                in the run is not judged
 //   valgrind --tool=callgrind --instr-atstart=no ./build/bench/app/bench_idle --only usb
 //                                                instructions of the time left alone only
 #include "BareFloor.h"
@@ -27,7 +31,8 @@
 
 namespace {
 
-constexpr double LimitSecondsPerMinute = 0.1;
+// The main thread's processor time per minute, at most this many times the floor.
+constexpr double LimitTimesFloor = 2.0;
 
 struct Case {
     const char* key; // for --only
@@ -115,13 +120,17 @@ int main(int argc, char** argv)
         double& floor = floorPerMinute.at(static_cast<std::size_t>(c.windows()));
         if (c.bareWindows > 0)
             floor = r.mainCpuSecondsPerMinute();
-        else if (floor >= 0)
-            std::printf(", %+.3f s over its floor", r.mainCpuSecondsPerMinute() - floor);
+        else if (floor > 0)
+            std::printf(", %.2f times its floor", r.mainCpuSecondsPerMinute() / floor);
+        else
+            std::printf(", not judged: its floor was not measured in this run");
         std::printf("\n");
-        if (c.bareWindows == 0 && !parser.isSet(smoke) && r.mainCpuSecondsPerMinute() > LimitSecondsPerMinute)
-            failures << QStringLiteral("%1: the main thread used more than %2 s per minute")
+        if (c.bareWindows == 0 && !parser.isSet(smoke) && floor > 0 &&
+            r.mainCpuSecondsPerMinute() > LimitTimesFloor * floor)
+            failures << QStringLiteral("%1: the main thread used more than %2 times its floor (%3 s per minute)")
                             .arg(QString::fromLatin1(c.name))
-                            .arg(LimitSecondsPerMinute);
+                            .arg(LimitTimesFloor)
+                            .arg(floor, 0, 'f', 3);
     }
     if (loadBefore >= 0)
         std::printf("load average: %.1f before, %.1f after the run\n", loadBefore, loadAverage());

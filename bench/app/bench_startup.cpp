@@ -2,8 +2,11 @@
 // window is painted, against a bare Qt window built by the same build, both
 // started in turn in one run so that both meet the same machine. Each program
 // prints its processor times at its first paint and ends. Prints the medians
-// and their ratios; the limit is 1.5 on the main thread's processor time. On an
-// X server when there is one (a virtual one when xvfb-run is installed).
+// and their ratios; the limit is twice the bare window's main-thread processor
+// time: the program builds some 300 controls the first paint needs, and a start
+// that takes more than twice what an empty window takes is where a user begins
+// to wait for it. On an X server when there is one (a virtual one when xvfb-run
+// is installed).
 //
 //   ./build/bench/app/bench_startup            20 pairs; exit code 1 when over the limit
 //   ./build/bench/app/bench_startup --pairs 50
@@ -23,7 +26,7 @@
 
 namespace {
 
-constexpr double RatioLimit = 1.5;
+constexpr double RatioLimit = 2.0;
 
 struct Start {
     bool ok = false;

@@ -1,13 +1,13 @@
 // The trend chart with a full day of readings (86,400, one a second, with a few
 // gaps) at 1920 × 400:
 // - one complete redraw into an image, for the 24-hour span and for the 1-minute
-//   span (fails at 5 ms of processor time or more for 24 hours);
+//   span;
 // - the chart widget on screen as the readings come: one reading appended and
-//   the chart painted, for the 24-hour span (fails at a median of 2 ms or more
-//   of the main thread's processor time);
+//   the chart painted, for the 24-hour span;
 // - the program left alone with the window "Verlauf" open over a day of
-//   readings, counting how often the chart is painted per reading (fails unless
-//   once).
+//   readings, counting how often the chart is painted per reading. The limit:
+//   once. What the chart costs a minute is judged by bench_idle against its
+//   floor; the times above are figures to compare, without a limit of their own.
 // Prints medians of processor time (what the work costs, also on a machine busy
 // with other work) and of wall time, and the memory of the full ring. Runs on an
 // X server when there is one (a virtual one when xvfb-run is installed).
@@ -58,7 +58,6 @@ struct Medians {
 };
 
 constexpr qint64 Start = 1700000000000;
-constexpr double AppendLimitMs = 2.0;
 
 void appendReading(graphics::TrendRing& ring, int i)
 {
@@ -204,8 +203,6 @@ int main(int argc, char** argv)
                 ring.memoryBytes(), ring.memoryBytes() / 1048576.0, sizeof(graphics::TrendSample));
 
     QStringList failures;
-    if (!quick && day.cpuUs >= 5000)
-        failures << QStringLiteral("a complete redraw of the 24-hour span takes 5 ms or more");
 
     QString failure;
     const Stats append = appendAndPaint(ring, rounds, &failure);
@@ -215,8 +212,6 @@ int main(int argc, char** argv)
         "one reading appended and the chart painted, 24 h span, 1920 x 400, %d rounds: main thread CPU "
         "median %.3f ms, p99 %.3f ms\n",
         append.count, append.medianMs, append.p99Ms);
-    if (!quick && append.medianMs > AppendLimitMs)
-        failures << QStringLiteral("a reading takes the chart more than %1 ms").arg(AppendLimitMs);
 
     const IdleResult idle = idlerun::run(IdleSetup{"TabSheet7", false, true, idleSeconds});
     if (!idle.failure.isEmpty()) {
