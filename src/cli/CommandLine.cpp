@@ -261,27 +261,11 @@ QString commandSyntax(const Command& command)
 
 QStringList exitCodeLines()
 {
-    const std::vector<std::pair<ExitCode, QString>> codes{
-        {ExitCode::Ok, Texts::tr("Erfolg")},
-        {ExitCode::Failed,
-         Texts::tr("sonstiger Fehler, etwa eine Ausgabedatei, die nicht geschrieben werden kann")},
-        {ExitCode::Usage, Texts::tr("fehlerhafter Aufruf")},
-        {ExitCode::NoDevice, Texts::tr("kein Transmitter gefunden oder Verbindung verloren")},
-        {ExitCode::Timeout, Texts::tr("Zeitüberschreitung: keine Antwort des Transmitters")},
-        {ExitCode::ErrorReply, Texts::tr("Fehlerantwort des Transmitters")},
-        {ExitCode::Crc, Texts::tr("CRC-Fehler, in der Antwort oder vom Transmitter gemeldet")},
-        {ExitCode::InvalidFile, Texts::tr("ungültige Datei (Konfigurationsdatei oder Zustandsdatei)")},
-        {ExitCode::VerifyMismatch, Texts::tr("das Zurückgelesene weicht vom Geschriebenen ab")},
-        {ExitCode::UnexpectedReply,
-         Texts::tr("unerwartete Antwort (Länge, Gerätetyp, Version oder unbekannte Werte)")},
-        {ExitCode::SeveralDevices,
-         Texts::tr("mehrere Transmitter angeschlossen und keiner mit --device gewählt")},
-    };
     QStringList lines;
-    for (const auto& [code, text] : codes)
+    for (const auto& [code, text] : ExitCodeMeanings)
         lines << wrapped(QStringLiteral("  ") + numfmt::formatInteger(static_cast<int>(code)) +
                              QStringLiteral("  "),
-                         text);
+                         Texts::tr(text));
     return lines;
 }
 

@@ -1,10 +1,14 @@
-# cmake -DPROGRAM=<executable> -DMANPAGE=<page source> [-DCOMMANDS=ON] -P ManPageMatchesHelp.cmake
+# cmake -DPROGRAM=<executable> -DMANPAGE=<page source> [-DCOMMANDS=ON] [-DREADME=<README.md>]
+#       -P ManPageMatchesHelp.cmake
 #
 # Compares `PROGRAM --help` with the manual page: each option (-x, --name), each
 # command (with COMMANDS: a line "  name ..." of the help) and each exit status
 # (a line "  N  text") must be in the page, as \-\-name, \fBname\fR and ".B N". Each
-# \-\-name of the page must be an option of the help. Whatever language the help
-# is in, these tokens are the same.
+# \-\-name of the page must be an option of the help, and each ".B N" of its
+# EXIT STATUS section a status of the help. With README, the README's table of
+# exit statuses (the rows "| N | ... |" after the line "Exit status:") must list
+# the same numbers as the help. Whatever language the help is in, these tokens
+# are the same.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help ERROR_VARIABLE errors RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -48,6 +52,49 @@ foreach(status IN LISTS statuses)
     list(APPEND missing "exit status ${status}")
   endif()
 endforeach()
+
+# The page's exit statuses: the ".B N" items of its EXIT STATUS section.
+set(page_statuses)
+string(FIND "${page}" ".SH EXIT STATUS" exit_section)
+if(NOT exit_section EQUAL -1)
+  string(SUBSTRING "${page}" ${exit_section} -1 exit_text)
+  string(REGEX REPLACE "^(.SH EXIT STATUS[^\n]*\n)" "" exit_text "${exit_text}")
+  string(FIND "${exit_text}" ".SH " next_section)
+  if(NOT next_section EQUAL -1)
+    string(SUBSTRING "${exit_text}" 0 ${next_section} exit_text)
+  endif()
+  string(REGEX MATCHALL "\n.B [0-9]+\n" page_statuses "\n${exit_text}")
+  list(TRANSFORM page_statuses REPLACE "[^0-9]" "")
+endif()
+foreach(status IN LISTS page_statuses)
+  if(NOT status IN_LIST statuses)
+    list(APPEND missing "exit status ${status} is in the page but not in --help")
+  endif()
+endforeach()
+
+if(README)
+  file(READ ${README} readme)
+  string(FIND "${readme}" "\nExit status:\n" at)
+  if(at EQUAL -1)
+    list(APPEND missing "the table after \"Exit status:\" in ${README}")
+  else()
+    string(SUBSTRING "${readme}" ${at} -1 table)
+    # The table ends at the first blank line after its rows.
+    string(REGEX MATCH "\nExit status:\n\n([|][^\n]*\n)+" table "${table}")
+    string(REGEX MATCHALL "\n[|] *[0-9]+ *[|]" readme_statuses "${table}")
+    list(TRANSFORM readme_statuses REPLACE "[^0-9]" "")
+    foreach(status IN LISTS statuses)
+      if(NOT status IN_LIST readme_statuses)
+        list(APPEND missing "exit status ${status} in the README's table")
+      endif()
+    endforeach()
+    foreach(status IN LISTS readme_statuses)
+      if(NOT status IN_LIST statuses)
+        list(APPEND missing "exit status ${status} is in the README's table but not in --help")
+      endif()
+    endforeach()
+  endif()
+endif()
 
 set(gone)
 foreach(option IN LISTS page_options)
