@@ -127,7 +127,8 @@ int main(int argc, char** argv)
         std::printf("\n");
         if (c.bareWindows == 0 && !parser.isSet(smoke) && floor > 0 &&
             r.mainCpuSecondsPerMinute() > LimitTimesFloor * floor)
-            failures << QStringLiteral("%1: the main thread used more than %2 times its floor (%3 s per minute)")
+            failures << QStringLiteral(
+                            "%1: the main thread used more than %2 times its floor (%3 s per minute)")
                             .arg(QString::fromLatin1(c.name))
                             .arg(LimitTimesFloor)
                             .arg(floor, 0, 'f', 3);

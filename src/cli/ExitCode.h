@@ -36,8 +36,9 @@ struct ExitCodeMeaning {
 
 inline constexpr std::array ExitCodeMeanings{
     ExitCodeMeaning{ExitCode::Ok, QT_TRANSLATE_NOOP("ksdctl", "Erfolg")},
-    ExitCodeMeaning{ExitCode::Failed, QT_TRANSLATE_NOOP("ksdctl", "sonstiger Fehler, etwa eine Ausgabedatei, die "
-                                                                  "nicht geschrieben werden kann")},
+    ExitCodeMeaning{ExitCode::Failed,
+                    QT_TRANSLATE_NOOP("ksdctl", "sonstiger Fehler, etwa eine Ausgabedatei, die "
+                                                "nicht geschrieben werden kann")},
     ExitCodeMeaning{ExitCode::Usage, QT_TRANSLATE_NOOP("ksdctl", "fehlerhafter Aufruf")},
     ExitCodeMeaning{ExitCode::NoDevice,
                     QT_TRANSLATE_NOOP("ksdctl", "kein Transmitter gefunden oder Verbindung verloren")},
@@ -50,11 +51,12 @@ inline constexpr std::array ExitCodeMeanings{
                     QT_TRANSLATE_NOOP("ksdctl", "ungültige Datei (Konfigurationsdatei oder Zustandsdatei)")},
     ExitCodeMeaning{ExitCode::VerifyMismatch,
                     QT_TRANSLATE_NOOP("ksdctl", "das Zurückgelesene weicht vom Geschriebenen ab")},
-    ExitCodeMeaning{ExitCode::UnexpectedReply,
-                    QT_TRANSLATE_NOOP("ksdctl",
-                                      "unerwartete Antwort (Länge, Gerätetyp, Version oder unbekannte Werte)")},
-    ExitCodeMeaning{ExitCode::SeveralDevices,
-                    QT_TRANSLATE_NOOP("ksdctl", "mehrere Transmitter angeschlossen und keiner mit --device gewählt")},
+    ExitCodeMeaning{
+        ExitCode::UnexpectedReply,
+        QT_TRANSLATE_NOOP("ksdctl", "unerwartete Antwort (Länge, Gerätetyp, Version oder unbekannte Werte)")},
+    ExitCodeMeaning{
+        ExitCode::SeveralDevices,
+        QT_TRANSLATE_NOOP("ksdctl", "mehrere Transmitter angeschlossen und keiner mit --device gewählt")},
 };
 
 // Every status is listed once, at the place of its number, so none can be left out.
@@ -65,7 +67,8 @@ constexpr bool exitCodesListedInOrder()
             return false;
     return true;
 }
-static_assert(exitCodesListedInOrder(), "ExitCodeMeanings lists each ExitCode once, in the order of the numbers");
+static_assert(exitCodesListedInOrder(),
+              "ExitCodeMeanings lists each ExitCode once, in the order of the numbers");
 
 // The outcome of a step: an exit code and, unless it is Ok, what to tell the user.
 struct Status {

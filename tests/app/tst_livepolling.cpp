@@ -4,8 +4,8 @@
 #include "LivePolling.h"
 #include "LogView.h"
 #include "TestRegistry.h"
-#include "protocol/Measurement.h"
 #include "TrafficReading.h"
+#include "protocol/Measurement.h"
 
 #include <QAbstractButton>
 #include <QFile>
