@@ -6,16 +6,30 @@
 #include <QString>
 #include <optional>
 
+class QTextDocument;
+
 namespace report {
 
 class ReportTemplate {
     Q_DECLARE_TR_FUNCTIONS(ReportTemplate)
 public:
     static constexpr int FormatVersion = 1;
-    // Larger files are refused as damaged: a one-page record is a few kilobytes.
-    static constexpr qint64 MaxFileSize = 1024 * 1024;
-    // The largest number a tag may hold (a width in pixels, a padding, a span).
-    static constexpr qlonglong MaxMarkupNumber = 1000;
+    // Larger files are refused as damaged: a one-page record is a few kilobytes,
+    // and reading and laying out the largest file accepted stays well under a second.
+    static constexpr qint64 MaxFileSize = 64 * 1024;
+
+    // What a template may ask of a page. Nothing on an A4 sheet is longer than
+    // the sheet (297 mm: 1123 px at 96 px per inch, 842 pt), and no width is
+    // more than the whole width (100 %). A table has a few columns, and tables
+    // inside tables are laid out again for each level they lie in, so the
+    // levels and the cells of all tables together are limited too.
+    static constexpr qreal MaxLength = 1123;          // px: paddings, margins, borders, widths, ...
+    static constexpr qreal MaxFontPointSize = 842;    // pt
+    static constexpr qreal MaxPercentage = 100;       // widths in percent of the space there is
+    static constexpr qreal MaxScalePercentage = 1000; // a line height, letter spacing or stretch
+    static constexpr int MaxTableColumns = 50;
+    static constexpr int MaxTableNesting = 4; // a table in a table in a table in a table
+    static constexpr int MaxTableCells = 2000;
 
     ReportTemplate() = default;
     explicit ReportTemplate(QString html) : m_html(std::move(html)) {}
@@ -36,9 +50,9 @@ public:
     bool write(const QString& path, QString* error) const;
     QByteArray toBytes() const;
 
-    // The first number inside a tag of `html` above MaxMarkupNumber, as written;
-    // empty when there is none.
-    static QString outsizedNumberInMarkup(const QString& html);
+    // What in a document read from a template is more than a page can hold
+    // (see the limits above), as a German reason; empty when nothing is.
+    static QString beyondPage(const QTextDocument& document);
 
 private:
     QString m_html;
