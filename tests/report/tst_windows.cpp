@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -266,6 +267,27 @@ private slots:
         QVERIFY(preview);
         QVERIFY(preview->report()->toPlainText().contains(QStringLiteral("<MBAW><RefTemp>")));
         QVERIFY(designer->isModified());
+    }
+
+    // A template with a value no page can hold is refused as it is loaded, with
+    // the file and the value named, and no preview is laid out.
+    void engineRefusesATemplateBeyondThePage()
+    {
+        QTemporaryDir dir;
+        QWidget window;
+        report::ReportEngine engine(&window);
+        QStringList messages;
+        engine.setMessageSink([&messages](const QString& text) { messages << text; });
+        const QString path = dir.filePath(QStringLiteral("devo_de.lrf"));
+        QVERIFY(
+            QFile::copy(QStringLiteral(KSD_TEMPLATE_CORPUS_DIR "/cellpadding-past-a-stray-lt.lrf"), path));
+        QCOMPARE(engine.loadFromFile(path), report::ReportEngine::LoadResult::Damaged);
+        QVERIFY(!engine.showReport());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QDir::toNativeSeparators(path)) &&
+                     messages.first().contains(QStringLiteral("cellpadding 522222222222…")),
+                 qPrintable(messages.first()));
+        QVERIFY(!engine.previewWindow());
     }
 
     // A language switch retranslates the fixed texts and keeps those that show
