@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
 #include <QTextFrame>
@@ -207,6 +208,11 @@ QString ReportTemplate::headerLine()
 
 std::optional<ReportTemplate> ReportTemplate::parse(const QByteArray& bytes, QString* reason)
 {
+    if (bytes.size() > MaxFileSize) {
+        if (reason)
+            *reason = tr("die Datei ist größer als %1 KiB").arg(MaxFileSize / 1024);
+        return std::nullopt;
+    }
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.contains(QChar(0))) {
@@ -260,8 +266,19 @@ QString ReportTemplate::beyondPage(const QTextDocument& document)
         if (!limits.found().isEmpty())
             return tr("die Vorlage enthält die unbrauchbare Angabe %1").arg(limits.found());
     }
+    if (document.characterCount() > MaxCharacters)
+        return tr("die Vorlage enthält mehr als %1 Zeichen Text").arg(MaxCharacters);
     int cells = 0;
-    return tooManyTables(*document.rootFrame(), 0, cells);
+    if (QString problem = tooManyTables(*document.rootFrame(), 0, cells); !problem.isEmpty())
+        return problem;
+    int images = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                images += it.fragment().length(); // one character for each image
+    if (images > MaxImages)
+        return tr("die Vorlage enthält mehr als %1 Bilder").arg(MaxImages);
+    return {};
 }
 
 std::optional<ReportTemplate> ReportTemplate::read(const QString& path, QString* error)

@@ -107,22 +107,30 @@ private slots:
                                             "<table><tr><td colspan=\"1000\">x</td></tr></table>"))
                                      << QString() << "colspan 1000";
         QTest::newRow("too many columns")
-            << templateBytes(QStringLiteral("<table><tr>") + QStringLiteral("<td>x</td>").repeated(51) +
+            << templateBytes(QStringLiteral("<table><tr>") +
+                             QStringLiteral("<td>x</td>").repeated(ReportTemplate::MaxTableColumns + 1) +
                              QStringLiteral("</tr></table>"))
-            << QString() << "51 Spalten";
+            << QString() << QStringLiteral("%1 Spalten").arg(ReportTemplate::MaxTableColumns + 1);
+        const QString row = QStringLiteral("<tr><td>x</td><td>x</td><td>x</td><td>x</td></tr>");
         QTest::newRow("too many cells")
-            << templateBytes(
-                   QStringLiteral("<table>") +
-                   QStringLiteral("<tr><td>x</td><td>x</td><td>x</td><td>x</td></tr>").repeated(501) +
-                   QStringLiteral("</table>"))
-            << QString() << "mehr als 2000 Tabellenzellen";
+            << templateBytes(QStringLiteral("<table>") + row.repeated(ReportTemplate::MaxTableCells / 4) +
+                             QStringLiteral("</table><table>") + row + QStringLiteral("</table>"))
+            << QString() << QStringLiteral("mehr als %1 Tabellenzellen").arg(ReportTemplate::MaxTableCells);
         const QString nested = QStringLiteral("<table><tr><td>%1</td></tr></table>");
-        QString fourLevels = QStringLiteral("x");
-        for (int level = 0; level < 4; ++level)
-            fourLevels = nested.arg(fourLevels);
-        QTest::newRow("tables four levels deep") << templateBytes(fourLevels) << fourLevels << "";
-        QTest::newRow("tables five levels deep")
-            << templateBytes(nested.arg(fourLevels)) << QString() << "mehr als 4 Ebenen";
+        QString deepest = QStringLiteral("x");
+        for (int level = 0; level < ReportTemplate::MaxTableNesting; ++level)
+            deepest = nested.arg(deepest);
+        QTest::newRow("tables as deep as allowed") << templateBytes(deepest) << deepest << "";
+        QTest::newRow("tables a level deeper")
+            << templateBytes(nested.arg(deepest)) << QString()
+            << QStringLiteral("mehr als %1 Ebenen").arg(ReportTemplate::MaxTableNesting);
+        const QString image = QStringLiteral("<img src=\"logo.png\">");
+        QTest::newRow("images") << templateBytes(image.repeated(ReportTemplate::MaxImages))
+                                << image.repeated(ReportTemplate::MaxImages) << "";
+        QTest::newRow("too many images")
+            << templateBytes(QStringLiteral("<p>%1</p><p>%1</p>")
+                                 .arg(image.repeated(ReportTemplate::MaxImages / 2 + 1)))
+            << QString() << QStringLiteral("mehr als %1 Bilder").arg(ReportTemplate::MaxImages);
     }
     void parse()
     {

@@ -290,6 +290,29 @@ private slots:
         QVERIFY(!engine.previewWindow());
     }
 
+    // The designer writes no template that would be refused when it is read:
+    // the edits stay, unsaved, and the message names the file and the reason.
+    void designerKeepsATemplateBeyondThePageUnsaved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("devo_de.lrf"));
+        report::ReportDesignerWindow designer;
+        QStringList messages;
+        designer.setMessageSink([&messages](const QString& text) { messages << text; });
+        designer.openNewTemplate(path);
+        QString tables = QStringLiteral("[MBAW]");
+        for (int level = 0; level <= report::ReportTemplate::MaxTableNesting; ++level)
+            tables = QStringLiteral("<table border=\"1\"><tr><td>%1</td></tr></table>").arg(tables);
+        designer.editor()->insertHtml(tables);
+        QVERIFY(!designer.save());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QDir::toNativeSeparators(path)) &&
+                     messages.first().contains(QStringLiteral("Ebenen")),
+                 qPrintable(messages.first()));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(designer.isModified());
+    }
+
     // A language switch retranslates the fixed texts and keeps those that show
     // state: the template's name and the unsaved mark.
     void languageSwitchKeepsState()
