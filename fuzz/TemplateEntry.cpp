@@ -1,5 +1,6 @@
 #include "FuzzEntries.h"
 #include "report/ReportDocument.h"
+#include "report/ReportPages.h"
 #include "report/ReportTemplate.h"
 #include "report/TemplateFields.h"
 
@@ -72,6 +73,10 @@ QString reportTemplate(const std::uint8_t* data, std::size_t size)
             .arg(asked.size())
             .arg(expected.size());
     (void)document->toPlainText();
+    // Laid out on pages as for the preview: an accepted template never keeps
+    // the layout busy (libFuzzer's -timeout makes that a finding).
+    if (report::paginate(*document, report::defaultPageLayout()) < 1)
+        return QStringLiteral("a report of no pages");
     return {};
 }
 

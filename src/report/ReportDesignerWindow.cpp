@@ -202,8 +202,17 @@ bool ReportDesignerWindow::isModified() const
 
 bool ReportDesignerWindow::save()
 {
+    // What could not be read again is not written: the edits stay in the
+    // window, and the message says what to change.
+    const ReportTemplate edited = currentTemplate();
     QString error;
-    if (!currentTemplate().write(m_path, &error)) {
+    if (!ReportTemplate::parse(edited.toBytes(), &error)) {
+        showMessage(
+            tr("Die Berichtsvorlage „%1“ wird nicht gespeichert, denn sie wäre nicht mehr zu lesen: %2.")
+                .arg(QDir::toNativeSeparators(m_path), error));
+        return false;
+    }
+    if (!edited.write(m_path, &error)) {
         showMessage(error);
         return false;
     }

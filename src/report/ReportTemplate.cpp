@@ -1,11 +1,19 @@
 #include "report/ReportTemplate.h"
 
 #include "common/WholeFile.h"
+#include "report/ReportDocument.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPen>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFormat>
+#include <QTextFrame>
+#include <QTextTable>
+#include <cmath>
 
 namespace report {
 
@@ -14,6 +22,181 @@ namespace {
 QString shownName(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// A number as the template gave it: a whole number in digits (its first 12
+// and an ellipsis when it is longer), another with up to six digits.
+QString shownNumber(qreal value)
+{
+    if (!std::isfinite(value) || value != std::floor(value))
+        return QString::number(value, 'g', 6);
+    QString digits = QString::number(value, 'f', 0);
+    const qsizetype sign = digits.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (digits.size() - sign > 12)
+        digits = digits.left(12 + sign) + QStringLiteral("…");
+    return digits;
+}
+
+// Checks the values of a document's formats one by one and keeps the first
+// that no page can hold, named as in the template's markup.
+class PageLimits {
+public:
+    const QString& found() const { return m_found; }
+
+    void length(const char* name, qreal value)
+    {
+        if (!(std::abs(value) <= ReportTemplate::MaxLength)) // NaN too
+            refuse(name, value);
+    }
+    void percentage(const char* name, qreal value, qreal limit)
+    {
+        if (!(value >= 0 && value <= limit))
+            refuse(name, value, "%");
+    }
+    void textLength(const char* name, const QTextLength& value)
+    {
+        if (value.type() == QTextLength::FixedLength)
+            length(name, value.rawValue());
+        else if (value.type() == QTextLength::PercentageLength)
+            percentage(name, value.rawValue(), ReportTemplate::MaxPercentage);
+    }
+    void count(const char* name, qreal value, qreal limit)
+    {
+        if (!(std::abs(value) <= limit))
+            refuse(name, value);
+    }
+
+    void check(const QTextFormat& format)
+    {
+        if (format.isFrameFormat())
+            frame(format.toFrameFormat());
+        if (format.isTableFormat())
+            table(format.toTableFormat());
+        if (format.isBlockFormat())
+            block(format.toBlockFormat());
+        if (format.isListFormat())
+            length("-qt-list-indent", format.toListFormat().indent() * 40.0);
+        if (format.isCharFormat())
+            character(format.toCharFormat());
+        if (format.isImageFormat()) {
+            const QTextImageFormat image = format.toImageFormat();
+            length("width", image.width());
+            length("height", image.height());
+        }
+        if (format.isTableCellFormat())
+            cell(format.toTableCellFormat());
+    }
+
+private:
+    void refuse(const char* name, qreal value, const char* unit = "")
+    {
+        if (m_found.isEmpty())
+            m_found = QLatin1String(name) + QLatin1Char(' ') + shownNumber(value) + QLatin1String(unit);
+    }
+
+    void frame(const QTextFrameFormat& format)
+    {
+        length("margin", format.topMargin());
+        length("margin", format.bottomMargin());
+        length("margin", format.leftMargin());
+        length("margin", format.rightMargin());
+        length("padding", format.padding());
+        length("border", format.border());
+        textLength("width", format.width());
+        textLength("height", format.height());
+    }
+    void table(const QTextTableFormat& format)
+    {
+        length("cellpadding", format.cellPadding());
+        length("cellspacing", format.cellSpacing());
+        for (const QTextLength& width : format.columnWidthConstraints())
+            textLength("width", width);
+    }
+    void block(const QTextBlockFormat& format)
+    {
+        length("margin", format.topMargin());
+        length("margin", format.bottomMargin());
+        length("margin", format.leftMargin());
+        length("margin", format.rightMargin());
+        length("text-indent", format.textIndent());
+        // Each level of indent is 40 px wide, as long as the template does
+        // not set another width (Qt's HTML has no way to).
+        count("-qt-block-indent", format.indent(), ReportTemplate::MaxLength / 40);
+        for (const QTextOption::Tab& tab : format.tabPositions())
+            length("tab", tab.position);
+        switch (format.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            percentage("line-height", format.lineHeight(), ReportTemplate::MaxScalePercentage);
+            break;
+        case QTextBlockFormat::FixedHeight:
+        case QTextBlockFormat::MinimumHeight:
+        case QTextBlockFormat::LineDistanceHeight:
+            length("line-height", format.lineHeight());
+            break;
+        default:
+            break;
+        }
+    }
+    void character(const QTextCharFormat& format)
+    {
+        if (format.hasProperty(QTextFormat::FontPointSize) &&
+            !(std::abs(format.fontPointSize()) <= ReportTemplate::MaxFontPointSize))
+            refuse("font-size", format.fontPointSize(), "pt");
+        if (format.hasProperty(QTextFormat::FontPixelSize))
+            length("font-size", format.intProperty(QTextFormat::FontPixelSize));
+        if (format.hasProperty(QTextFormat::FontLetterSpacing)) {
+            if (format.fontLetterSpacingType() == QFont::PercentageSpacing)
+                percentage("letter-spacing", format.fontLetterSpacing(), ReportTemplate::MaxScalePercentage);
+            else
+                length("letter-spacing", format.fontLetterSpacing());
+        }
+        if (format.hasProperty(QTextFormat::FontWordSpacing))
+            length("word-spacing", format.fontWordSpacing());
+        if (format.hasProperty(QTextFormat::FontStretch))
+            percentage("font-stretch", format.fontStretch(), ReportTemplate::MaxScalePercentage);
+        if (format.hasProperty(QTextFormat::TextOutline))
+            length("outline", format.textOutline().widthF());
+    }
+    void cell(const QTextTableCellFormat& format)
+    {
+        length("padding", format.topPadding());
+        length("padding", format.bottomPadding());
+        length("padding", format.leftPadding());
+        length("padding", format.rightPadding());
+        length("border", format.topBorder());
+        length("border", format.bottomBorder());
+        length("border", format.leftBorder());
+        length("border", format.rightBorder());
+        count("colspan", format.tableCellColumnSpan(), ReportTemplate::MaxTableColumns);
+        count("rowspan", format.tableCellRowSpan(), ReportTemplate::MaxTableCells);
+    }
+
+    QString m_found;
+};
+
+// The tables below `frame`, `level` deep: too many levels, a table too wide,
+// or too many cells altogether.
+QString tooManyTables(const QTextFrame& frame, int level, int& cells)
+{
+    for (const QTextFrame* child : frame.childFrames()) {
+        if (level + 1 > ReportTemplate::MaxTableNesting)
+            return ReportTemplate::tr("die Vorlage legt Tabellen mehr als %1 Ebenen tief ineinander")
+                .arg(ReportTemplate::MaxTableNesting);
+        if (const auto* table = qobject_cast<const QTextTable*>(child)) {
+            if (table->columns() > ReportTemplate::MaxTableColumns)
+                return ReportTemplate::tr("die Vorlage enthält eine Tabelle mit %1 Spalten, mehr als %2 "
+                                          "passen nicht auf eine Seite")
+                    .arg(table->columns())
+                    .arg(ReportTemplate::MaxTableColumns);
+            cells += table->rows() * table->columns();
+            if (cells > ReportTemplate::MaxTableCells)
+                return ReportTemplate::tr("die Vorlage enthält mehr als %1 Tabellenzellen")
+                    .arg(ReportTemplate::MaxTableCells);
+        }
+        if (QString problem = tooManyTables(*child, level + 1, cells); !problem.isEmpty())
+            return problem;
+    }
+    return {};
 }
 
 } // namespace
@@ -25,6 +208,11 @@ QString ReportTemplate::headerLine()
 
 std::optional<ReportTemplate> ReportTemplate::parse(const QByteArray& bytes, QString* reason)
 {
+    if (bytes.size() > MaxFileSize) {
+        if (reason)
+            *reason = tr("die Datei ist größer als %1 KiB").arg(MaxFileSize / 1024);
+        return std::nullopt;
+    }
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.contains(QChar(0))) {
@@ -51,30 +239,45 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QByteArray& bytes, QSt
         return std::nullopt;
     }
     const QString body = lineEnd < 0 ? QString() : text.mid(lineEnd + 1);
-    if (const QString number = outsizedNumberInMarkup(body); !number.isEmpty()) {
+    // What counts is what Qt reads, so the template is read by Qt, into a
+    // document of its own: it has no layout and no page size, so Qt only reads
+    // the markup and lays nothing out (a document makes its layout when it is
+    // first asked for it, for a size or a page count or to be drawn).
+    QTextDocument document;
+    setUpReportDocument(document);
+    document.setHtml(body);
+    if (QString problem = beyondPage(document); !problem.isEmpty()) {
         if (reason)
-            *reason = tr("die Vorlage enthält die unbrauchbare Angabe %1").arg(number);
+            *reason = std::move(problem);
         return std::nullopt;
     }
     return ReportTemplate(body);
 }
 
-QString ReportTemplate::outsizedNumberInMarkup(const QString& html)
+QString ReportTemplate::beyondPage(const QTextDocument& document)
 {
-    // A length or count inside a tag (cellpadding, a width, a font size, a
-    // column span) far beyond any page makes the text layout run for minutes;
-    // a damaged file is refused instead. Colours (#4a5561) are not numbers here.
-    static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
-    static const QRegularExpression number(QStringLiteral("(?<![#\\w.])\\d+"));
-    for (QRegularExpressionMatchIterator tags = tag.globalMatch(html); tags.hasNext();) {
-        const QString markup = tags.next().captured();
-        for (QRegularExpressionMatchIterator n = number.globalMatch(markup); n.hasNext();) {
-            const QString digits = n.next().captured();
-            // Nine digits and fewer fit a qlonglong; more are too large anyway.
-            if (digits.size() > 9 || digits.toLongLong() > MaxMarkupNumber)
-                return digits.size() > 12 ? digits.left(12) + QStringLiteral("…") : digits;
-        }
+    // A length or count far beyond any page (cellpadding="5222…", a font size
+    // of 40000 pt, tables twenty levels deep) keeps the layout busy for minutes.
+    // Every format the document holds is looked at: those of its frames and
+    // tables, cells, paragraphs, lists, images and characters.
+    PageLimits limits;
+    for (const QTextFormat& format : document.allFormats()) {
+        limits.check(format);
+        if (!limits.found().isEmpty())
+            return tr("die Vorlage enthält die unbrauchbare Angabe %1").arg(limits.found());
     }
+    if (document.characterCount() > MaxCharacters)
+        return tr("die Vorlage enthält mehr als %1 Zeichen Text").arg(MaxCharacters);
+    int cells = 0;
+    if (QString problem = tooManyTables(*document.rootFrame(), 0, cells); !problem.isEmpty())
+        return problem;
+    int images = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                images += it.fragment().length(); // one character for each image
+    if (images > MaxImages)
+        return tr("die Vorlage enthält mehr als %1 Bilder").arg(MaxImages);
     return {};
 }
 

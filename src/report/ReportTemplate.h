@@ -6,16 +6,35 @@
 #include <QString>
 #include <optional>
 
+class QTextDocument;
+
 namespace report {
 
 class ReportTemplate {
     Q_DECLARE_TR_FUNCTIONS(ReportTemplate)
 public:
     static constexpr int FormatVersion = 1;
-    // Larger files are refused as damaged: a one-page record is a few kilobytes.
-    static constexpr qint64 MaxFileSize = 1024 * 1024;
-    // The largest number a tag may hold (a width in pixels, a padding, a span).
-    static constexpr qlonglong MaxMarkupNumber = 1000;
+    // Larger files are refused as damaged: a one-page record is a few kilobytes
+    // (a shipped template 4 KiB, 17 KiB once the designer has saved it), and the
+    // largest file accepted is read well under a second.
+    static constexpr qint64 MaxFileSize = 64 * 1024;
+
+    // What a template may ask of a page. Nothing on an A4 sheet is longer than
+    // the sheet (297 mm: 1123 px at 96 px per inch, 842 pt), and no width is
+    // more than the whole width (100 %). The time the layout takes grows with
+    // the text, with the table cells (twofold for each level of tables inside
+    // tables) and with the images (each is looked for in the template's
+    // folder), so these are limited to a few times what a page of a record
+    // holds.
+    static constexpr qreal MaxLength = 1123;          // px: paddings, margins, borders, widths, ...
+    static constexpr qreal MaxFontPointSize = 842;    // pt
+    static constexpr qreal MaxPercentage = 100;       // widths in percent of the space there is
+    static constexpr qreal MaxScalePercentage = 1000; // a line height, letter spacing or stretch
+    static constexpr int MaxCharacters = 16000;       // about three pages of small print
+    static constexpr int MaxTableColumns = 20;
+    static constexpr int MaxTableNesting = 3; // a table in a table in a table
+    static constexpr int MaxTableCells = 500; // of all tables together
+    static constexpr int MaxImages = 20;
 
     ReportTemplate() = default;
     explicit ReportTemplate(QString html) : m_html(std::move(html)) {}
@@ -36,9 +55,9 @@ public:
     bool write(const QString& path, QString* error) const;
     QByteArray toBytes() const;
 
-    // The first number inside a tag of `html` above MaxMarkupNumber, as written;
-    // empty when there is none.
-    static QString outsizedNumberInMarkup(const QString& html);
+    // What in a document read from a template is more than a page can hold
+    // (see the limits above), as a German reason; empty when nothing is.
+    static QString beyondPage(const QTextDocument& document);
 
 private:
     QString m_html;

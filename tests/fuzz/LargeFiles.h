@@ -85,8 +85,12 @@ inline Pattern pattern(Reader reader)
         return {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n",
                 "msgid \"Lesen\"\nmsgstr \"", "\"\n", "msgid \"Schreiben\"\nmsgstr \"Write\"\n"};
     case Reader::Template:
-        return {report::ReportTemplate::headerLine().toUtf8() + "\n<html><body>\n", "<p>[Messbereich] ",
-                "</p>\n", "<p>[Messbereich] [Version]</p>\n"};
+        // A template holds far less text than bytes: the long line's filling
+        // is a comment, and the lines are paragraphs as the designer writes them.
+        return {report::ReportTemplate::headerLine().toUtf8() + "\n<html><body>\n",
+                "<p>[Messbereich]</p><!-- ", " -->\n",
+                "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
+                "-qt-block-indent:0; text-indent:0px;\">[Messbereich] [Version]</p>\n"};
     }
     return {};
 }

@@ -16,6 +16,17 @@
 
 using report::ReportTemplate;
 
+namespace {
+
+// An input the template fuzzer found, kept in its corpus.
+QByteArray corpusFile(const char* name)
+{
+    QFile file(QStringLiteral(KSD_TEMPLATE_CORPUS_DIR "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 class TestTemplateFiles : public QObject {
     Q_OBJECT
 private slots:
@@ -56,6 +67,70 @@ private slots:
         QTest::newRow("colours and numbers in the text are no sizes")
             << templateBytes(QStringLiteral("<p style=\"color:#112233\">Protokoll 123456789</p>"))
             << QStringLiteral("<p style=\"color:#112233\">Protokoll 123456789</p>") << "";
+        // What Qt reads counts, not how the markup looks: a stray "<" before the
+        // end of the table's tag hid its padding from a look at the text alone.
+        QTest::newRow("padding in a tag with a stray <")
+            << corpusFile("cellpadding-past-a-stray-lt.lrf") << QString() << "cellpadding 522222222222…";
+        QTest::newRow("the template that stray < was found in")
+            << corpusFile("cellpadding-past-a-stray-lt-full.lrf") << QString() << "cellpadding 522222222222…";
+        QTest::newRow("padding in CSS")
+            << templateBytes(QStringLiteral("<table><tr><td style=\"padding:99999px\">x</td></tr></table>"))
+            << QString() << "padding 99999";
+        QTest::newRow("margin") << templateBytes(QStringLiteral("<p style=\"margin-top:2000px\">x</p>"))
+                                << QString() << "margin 2000";
+        QTest::newRow("negative margin")
+            << templateBytes(QStringLiteral("<p style=\"margin-left:-1e9px\">x</p>")) << QString()
+            << "margin -1000000000";
+        QTest::newRow("text indent") << templateBytes(QStringLiteral("<p style=\"text-indent:5000px\">x</p>"))
+                                     << QString() << "text-indent 5000";
+        QTest::newRow("line height") << templateBytes(QStringLiteral("<p style=\"line-height:90000%\">x</p>"))
+                                     << QString() << "line-height 90000%";
+        QTest::newRow("font size in pixels")
+            << templateBytes(QStringLiteral("<p style=\"font-size:3000px\">x</p>")) << QString()
+            << "font-size 3000";
+        QTest::newRow("letter spacing")
+            << templateBytes(QStringLiteral("<p style=\"letter-spacing:5000px\">x</p>")) << QString()
+            << "letter-spacing 5000";
+        QTest::newRow("table wider than the page")
+            << templateBytes(QStringLiteral("<table width=\"900%\"><tr><td>x</td></tr></table>")) << QString()
+            << "width 900%";
+        QTest::newRow("column width")
+            << templateBytes(QStringLiteral("<table><tr><td width=\"20000\">x</td></tr></table>"))
+            << QString() << "width 20000";
+        QTest::newRow("image size") << templateBytes(
+                                           QStringLiteral("<img src=\"logo.png\" height=\"30000\">"))
+                                    << QString() << "height 30000";
+        QTest::newRow("border") << templateBytes(
+                                       QStringLiteral("<table border=\"4000\"><tr><td>x</td></tr></table>"))
+                                << QString() << "border 4000";
+        QTest::newRow("column span") << templateBytes(QStringLiteral(
+                                            "<table><tr><td colspan=\"1000\">x</td></tr></table>"))
+                                     << QString() << "colspan 1000";
+        QTest::newRow("too many columns")
+            << templateBytes(QStringLiteral("<table><tr>") +
+                             QStringLiteral("<td>x</td>").repeated(ReportTemplate::MaxTableColumns + 1) +
+                             QStringLiteral("</tr></table>"))
+            << QString() << QStringLiteral("%1 Spalten").arg(ReportTemplate::MaxTableColumns + 1);
+        const QString row = QStringLiteral("<tr><td>x</td><td>x</td><td>x</td><td>x</td></tr>");
+        QTest::newRow("too many cells")
+            << templateBytes(QStringLiteral("<table>") + row.repeated(ReportTemplate::MaxTableCells / 4) +
+                             QStringLiteral("</table><table>") + row + QStringLiteral("</table>"))
+            << QString() << QStringLiteral("mehr als %1 Tabellenzellen").arg(ReportTemplate::MaxTableCells);
+        const QString nested = QStringLiteral("<table><tr><td>%1</td></tr></table>");
+        QString deepest = QStringLiteral("x");
+        for (int level = 0; level < ReportTemplate::MaxTableNesting; ++level)
+            deepest = nested.arg(deepest);
+        QTest::newRow("tables as deep as allowed") << templateBytes(deepest) << deepest << "";
+        QTest::newRow("tables a level deeper")
+            << templateBytes(nested.arg(deepest)) << QString()
+            << QStringLiteral("mehr als %1 Ebenen").arg(ReportTemplate::MaxTableNesting);
+        const QString image = QStringLiteral("<img src=\"logo.png\">");
+        QTest::newRow("images") << templateBytes(image.repeated(ReportTemplate::MaxImages))
+                                << image.repeated(ReportTemplate::MaxImages) << "";
+        QTest::newRow("too many images")
+            << templateBytes(QStringLiteral("<p>%1</p><p>%1</p>")
+                                 .arg(image.repeated(ReportTemplate::MaxImages / 2 + 1)))
+            << QString() << QStringLiteral("mehr als %1 Bilder").arg(ReportTemplate::MaxImages);
     }
     void parse()
     {

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -266,6 +267,50 @@ private slots:
         QVERIFY(preview);
         QVERIFY(preview->report()->toPlainText().contains(QStringLiteral("<MBAW><RefTemp>")));
         QVERIFY(designer->isModified());
+    }
+
+    // A template with a value no page can hold is refused as it is loaded, with
+    // the file and the value named, and no preview is laid out.
+    void engineRefusesATemplateBeyondThePage()
+    {
+        QTemporaryDir dir;
+        QWidget window;
+        report::ReportEngine engine(&window);
+        QStringList messages;
+        engine.setMessageSink([&messages](const QString& text) { messages << text; });
+        const QString path = dir.filePath(QStringLiteral("devo_de.lrf"));
+        QVERIFY(
+            QFile::copy(QStringLiteral(KSD_TEMPLATE_CORPUS_DIR "/cellpadding-past-a-stray-lt.lrf"), path));
+        QCOMPARE(engine.loadFromFile(path), report::ReportEngine::LoadResult::Damaged);
+        QVERIFY(!engine.showReport());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QDir::toNativeSeparators(path)) &&
+                     messages.first().contains(QStringLiteral("cellpadding 522222222222…")),
+                 qPrintable(messages.first()));
+        QVERIFY(!engine.previewWindow());
+    }
+
+    // The designer writes no template that would be refused when it is read:
+    // the edits stay, unsaved, and the message names the file and the reason.
+    void designerKeepsATemplateBeyondThePageUnsaved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("devo_de.lrf"));
+        report::ReportDesignerWindow designer;
+        QStringList messages;
+        designer.setMessageSink([&messages](const QString& text) { messages << text; });
+        designer.openNewTemplate(path);
+        QString tables = QStringLiteral("[MBAW]");
+        for (int level = 0; level <= report::ReportTemplate::MaxTableNesting; ++level)
+            tables = QStringLiteral("<table border=\"1\"><tr><td>%1</td></tr></table>").arg(tables);
+        designer.editor()->insertHtml(tables);
+        QVERIFY(!designer.save());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QDir::toNativeSeparators(path)) &&
+                     messages.first().contains(QStringLiteral("Ebenen")),
+                 qPrintable(messages.first()));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(designer.isModified());
     }
 
     // A language switch retranslates the fixed texts and keeps those that show
