@@ -3,14 +3,13 @@
 # the program itself takes them, against the virtual transmitter, on a virtual
 # screen at two pixels per point, so that they are sharp on such screens (the
 # guide window shows them at half their pixel size elsewhere). Each language
-# starts from fresh preferences. pngquant and optipng, when installed, make the
-# files smaller.
+# starts from fresh preferences. pngquant and optipng then make the files small.
 # Usage: scripts/make-guide-pictures.sh [de|en ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 languages=("${@:-de en}")
 read -r -a languages <<<"${languages[*]}"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --pictures
 bash scripts/build.sh
 cmake --build build --target ksd-devo-bilder
 config="$(mktemp -d)"
@@ -28,11 +27,8 @@ for language in "${languages[@]}"; do
   XDG_CONFIG_HOME="$config" QT_SCALE_FACTOR=2 xvfb-run -a -s "-screen 0 3400x2200x24" \
     bash -c 'if command -v openbox >/dev/null; then openbox & sleep 1; fi; exec "$@"' _ \
     ./build/src/app/ksd-devo-bilder "$position" "$out"
-  if command -v pngquant >/dev/null; then
-    pngquant --force --skip-if-larger --quality 80-100 --ext .png "$out"/*.png || true
-  fi
-  if command -v optipng >/dev/null; then
-    optipng -quiet -o2 "$out"/*.png
-  fi
+  # pngquant leaves a file alone (exit status 98/99) when it would not get smaller.
+  pngquant --force --skip-if-larger --quality 80-100 --ext .png "$out"/*.png || true
+  optipng -quiet -o2 "$out"/*.png
 done
 du -ch docs/handbuch/bilder/*/*.png | tail -1

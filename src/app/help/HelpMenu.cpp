@@ -92,7 +92,8 @@ bool HelpMenu::eventFilter(QObject* watched, QEvent* event)
                 m_manualWindow->showLanguage(m_languageCode ? m_languageCode() : QString());
             });
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::HelpContents)) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::HelpContents)) {
         // Only a window-modal window lets the guide be used beside it; an
         // application-modal box or file dialog would block it.
         const QWidget* modal = QApplication::activeModalWidget();

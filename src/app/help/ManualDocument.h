@@ -27,7 +27,7 @@ QString headingAnchor(const QString& heading);
 // Sections are numbered ("3 Lesen und Schreiben", "3.1 …") in every language
 // alike, so that a window names its section by number whatever the language.
 struct Section {
-    int level = 0; // 1 for "#", 2 for "##", ...
+    int level = 0;  // 1 for "#", 2 for "##", ...
     QString number; // "3", "3.1"; empty for an unnumbered heading
     QString title;
     QString anchor;

@@ -42,10 +42,11 @@ QString pictureResource(int position)
 
 ManualWindow::ManualWindow(QWidget* parent)
     : QDialog(parent), m_splitter(new QSplitter(this)), m_contents(new QTreeWidget(m_splitter)),
-      m_browser(new QTextBrowser(m_splitter)), m_findBar(new QWidget(this)), m_findLabel(new QLabel(m_findBar)),
-      m_findText(new QLineEdit(m_findBar)), m_findPrevious(new QToolButton(m_findBar)),
-      m_findNext(new QToolButton(m_findBar)), m_findResult(new QLabel(m_findBar)),
-      m_findClose(new QToolButton(m_findBar)), m_fitTimer(new QTimer(this))
+      m_browser(new QTextBrowser(m_splitter)), m_findBar(new QWidget(this)),
+      m_findLabel(new QLabel(m_findBar)), m_findText(new QLineEdit(m_findBar)),
+      m_findPrevious(new QToolButton(m_findBar)), m_findNext(new QToolButton(m_findBar)),
+      m_findResult(new QLabel(m_findBar)), m_findClose(new QToolButton(m_findBar)),
+      m_fitTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("manualWindow"));
     setModal(false);
@@ -101,9 +102,8 @@ ManualWindow::ManualWindow(QWidget* parent)
         m_browser->setFocus();
     });
     connect(m_browser, &QTextBrowser::anchorClicked, this, &ManualWindow::openLink);
-    connect(m_findText, &QLineEdit::returnPressed, this, [this] {
-        findNext(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-    });
+    connect(m_findText, &QLineEdit::returnPressed, this,
+            [this] { findNext(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)); });
     connect(m_findText, &QLineEdit::textEdited, this, [this] { m_findResult->clear(); });
     connect(m_findNext, &QToolButton::clicked, this, [this] { findNext(false); });
     connect(m_findPrevious, &QToolButton::clicked, this, [this] { findNext(true); });
@@ -196,7 +196,8 @@ void ManualWindow::load(const QString& file)
     QTextDocument* document = m_browser->document();
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly)) {
-        document->setPlainText(tr("Das Handbuch wurde nicht gefunden: %1").arg(QDir::toNativeSeparators(file)));
+        document->setPlainText(
+            tr("Das Handbuch wurde nicht gefunden: %1").arg(QDir::toNativeSeparators(file)));
         m_sections.clear();
         fillContents();
         return;
@@ -237,8 +238,8 @@ void ManualWindow::fillContents()
     for (const manual::Section& section : m_sections) {
         while (!parents.isEmpty() && parents.last().first >= section.level)
             parents.removeLast();
-        auto* item = parents.isEmpty() ? new QTreeWidgetItem(m_contents)
-                                       : new QTreeWidgetItem(parents.last().second);
+        auto* item =
+            parents.isEmpty() ? new QTreeWidgetItem(m_contents) : new QTreeWidgetItem(parents.last().second);
         item->setText(0, section.title);
         item->setData(0, Qt::UserRole, section.anchor);
         parents.append({section.level, item});
@@ -344,7 +345,8 @@ bool ManualWindow::findNext(bool backwards)
         showFindBar();
         return false;
     }
-    const QTextDocument::FindFlags flags = backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    const QTextDocument::FindFlags flags =
+        backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
     bool found = m_browser->find(text, flags);
     if (!found) {
         // Once more from the other end.

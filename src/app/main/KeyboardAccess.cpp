@@ -1,7 +1,10 @@
 #include "KeyboardAccess.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QShortcut>
@@ -34,6 +37,16 @@ void closeWithKeys(QWidget& window)
     shortcut->setKeys(keys);
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, &window, &QWidget::close);
+}
+
+void nameInnerEditors(QWidget& window)
+{
+    for (QAbstractSpinBox* spinBox : window.findChildren<QAbstractSpinBox*>()) {
+        auto* editor = spinBox->findChild<QLineEdit*>(QStringLiteral("qt_spinbox_lineedit"));
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(spinBox);
+        if (editor && named)
+            editor->setAccessibleName(named->text(QAccessible::Name));
+    }
 }
 
 } // namespace keyboard

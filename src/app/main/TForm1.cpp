@@ -5,6 +5,7 @@
 #include "ConfigFileController.h"
 #include "ConfigTransfer.h"
 #include "HelpMenu.h"
+#include "KeyboardAccess.h"
 #include "LanguageController.h"
 #include "LivePolling.h"
 #include "LiveTrend.h"
@@ -368,6 +369,7 @@ void TForm1::retranslate()
     // readings, the file name, the product string, the log and every selection.
     // The USB status keeps its state and is said in the new language.
     m_liveTexts.retranslate([this] { ui->retranslateUi(this); });
+    keyboard::nameInnerEditors(*this);
     m_polling->fitLabels();
     setCaptionAndVersion();
     showUsbStatus();

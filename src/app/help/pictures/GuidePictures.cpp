@@ -136,10 +136,7 @@ struct Program {
         backend->exit();
     }
 
-    template <typename T> T* find(const char* name)
-    {
-        return form->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* find(const char* name) { return form->findChild<T*>(QString::fromLatin1(name)); }
     void click(const char* name)
     {
         if (auto* button = find<QAbstractButton>(name))
