@@ -202,6 +202,8 @@ void ManualWindow::load(const QString& file)
         fillContents();
         return;
     }
+    // Pictures are named relative to the guide's folder.
+    m_browser->setSearchPaths({QFileInfo(file).absolutePath()});
     document->setMarkdown(QString::fromUtf8(source.readAll()), QTextDocument::MarkdownDialectGitHub);
     manual::addHeadingAnchors(*document);
     m_sections = manual::sections(*document);
