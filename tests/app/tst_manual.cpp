@@ -9,8 +9,14 @@
 #include "LanguageController.h"
 #include "ManualDocument.h"
 #include "ManualWindow.h"
+#include "ProgramWindows.h"
+#include "ReportController.h"
 #include "TestRegistry.h"
+#include "report/ReportDesignerWindow.h"
+#include "report/ReportEngine.h"
+#include "report/ReportPreviewWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +26,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -223,6 +230,38 @@ private slots:
         // F1 in the guide itself leaves it where it is.
         QVERIFY(pressF1(f, manual));
         QCOMPARE(manual->currentSection(), QStringLiteral("5"));
+    }
+
+    void everyWindowFindsItsSection()
+    {
+        AppFixture f({std::nullopt, prefs::ServiceModeCode}, false);
+        f.form->reportController().setTemplateFolder(QStringLiteral(KSD_REPORTS_DIR));
+        const QList<QWidget*> windows = programwindows::all(f);
+        f.find<QAbstractButton>("BtnDrucken")->click();
+        f.find<QAbstractButton>("BtnReportEdit")->click();
+        const QList<std::pair<QWidget*, QString>> expected{
+            {f.form->form2(), "2"},
+            {f.form->form3(), "3"},
+            {f.form->comparison().dialog(), "5"},
+            {f.form->reportController().engine().previewWindow(), "6"},
+            {f.form->reportController().engine().designerWindow(), "6"},
+            {f.form->trend().trendWindow(), "8"},
+            {windows.last(), "9"},
+            {f.form->form5(), "11"},
+            {f.form->helpMenu().connectionCheckDialog(), "12"},
+            {f.form->helpMenu().aboutDialog(), ""},
+        };
+        for (const auto& [window, number] : expected) {
+            QVERIFY(window);
+            QCOMPARE(manual::sectionFor(window), number);
+        }
+        // The main window: the section of the page shown.
+        auto* pages = f.find<QTabWidget>("PageControl1");
+        QCOMPARE(manual::sectionFor(f.form.get()), QString());
+        pages->setCurrentWidget(f.find<QWidget>("TabSheet7"));
+        QCOMPARE(manual::sectionFor(f.form.get()), QStringLiteral("7"));
+        pages->setCurrentWidget(f.find<QWidget>("TabSheet8"));
+        QCOMPARE(manual::sectionFor(f.form.get()), QStringLiteral("11"));
     }
 
     void linksSearchAndEscape()

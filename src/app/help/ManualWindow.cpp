@@ -63,8 +63,9 @@ ManualWindow::ManualWindow(QWidget* parent)
     m_browser->setOpenLinks(false);
     m_browser->document()->setUndoRedoEnabled(false);
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
+    // The list of sections keeps a quarter of the width, also in a small window.
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 3);
     m_splitter->setSizes({240, 720});
 
     m_findText->setObjectName(QStringLiteral("manualFindText"));

@@ -12,6 +12,7 @@
 #include "HelpMenu.h"
 #include "LivePolling.h"
 #include "LiveTrend.h"
+#include "ManualWindow.h"
 #include "Preferences.h"
 #include "TForm1.h"
 #include "TForm3.h"
@@ -219,9 +220,10 @@ void oneTransmitter(int language, const QTemporaryDir& temporary)
 
     // The print preview.
     p.click("BtnDrucken");
-    waitFor([] { return visibleWindowOf("ReportPreviewWindow") != nullptr; }, 8000, "the print preview");
+    waitFor([] { return visibleWindowOf("report::ReportPreviewWindow") != nullptr; }, 8000,
+            "the print preview");
     settle(800);
-    QWidget* preview = visibleWindowOf("ReportPreviewWindow");
+    QWidget* preview = visibleWindowOf("report::ReportPreviewWindow");
     save(preview, QStringLiteral("druckvorschau"));
     if (preview)
         preview->close();
