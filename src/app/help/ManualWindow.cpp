@@ -314,6 +314,8 @@ void ManualWindow::showSection(const QString& number)
         return;
     }
     scrollToSection(anchor);
+    // A window just shown lays its text out for its new width first.
+    QTimer::singleShot(0, this, [this, anchor] { m_browser->scrollToAnchor(anchor); });
 }
 
 QString ManualWindow::currentSection() const
