@@ -70,6 +70,7 @@ ManualWindow::ManualWindow(QWidget* parent)
 
     m_findText->setObjectName(QStringLiteral("manualFindText"));
     m_findText->setClearButtonEnabled(true);
+    m_findLabel->setTextFormat(Qt::PlainText);
     m_findLabel->setBuddy(m_findText);
     m_findPrevious->setObjectName(QStringLiteral("manualFindPrevious"));
     m_findPrevious->setArrowType(Qt::UpArrow);
@@ -219,7 +220,9 @@ void ManualWindow::load(const QString& file)
             if (it.fragment().charFormat().isImageFormat())
                 found.append({it.fragment().position(), it.fragment().charFormat().toImageFormat()});
     for (auto& [position, format] : found) {
-        QImage picture(folder.filePath(format.name()));
+        // Pictures with a palette (as shrunk for shipping) are scaled in full colour.
+        QImage picture =
+            QImage(folder.filePath(format.name())).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(PicturePixelRatio);
         m_pictures.insert(position, picture);
         format.setName(pictureResource(position));

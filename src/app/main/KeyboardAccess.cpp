@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
+#include <QEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -39,13 +40,40 @@ void closeWithKeys(QWidget& window)
     QObject::connect(shortcut, &QShortcut::activated, &window, &QWidget::close);
 }
 
+namespace {
+
+void copyName(QLineEdit& editor, QAbstractSpinBox& spinBox)
+{
+    if (QAccessibleInterface* named = QAccessible::queryAccessibleInterface(&spinBox))
+        editor.setAccessibleName(named->text(QAccessible::Name));
+}
+
+// A language switch reaches the field after its spin box and the window,
+// whose texts are then already in the new language.
+class InnerEditorName : public QObject {
+public:
+    explicit InnerEditorName(QAbstractSpinBox& spinBox) : QObject(&spinBox), m_spinBox(spinBox) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            copyName(*static_cast<QLineEdit*>(watched), m_spinBox);
+        return false;
+    }
+
+private:
+    QAbstractSpinBox& m_spinBox;
+};
+
+} // namespace
+
 void nameInnerEditors(QWidget& window)
 {
     for (QAbstractSpinBox* spinBox : window.findChildren<QAbstractSpinBox*>()) {
         auto* editor = spinBox->findChild<QLineEdit*>(QStringLiteral("qt_spinbox_lineedit"));
-        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(spinBox);
-        if (editor && named)
-            editor->setAccessibleName(named->text(QAccessible::Name));
+        if (!editor)
+            continue;
+        copyName(*editor, *spinBox);
+        editor->installEventFilter(new InnerEditorName(*spinBox));
     }
 }
 

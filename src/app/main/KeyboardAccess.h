@@ -14,7 +14,7 @@ void closeWithKeys(QWidget& window);
 
 // The text field inside each spin box of `window` takes the name a screen
 // reader gives the spin box: the field is what takes the focus and what the
-// reader announces. Called again after a language switch.
+// reader announces; also after a language switch.
 void nameInnerEditors(QWidget& window);
 
 } // namespace keyboard

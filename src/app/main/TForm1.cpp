@@ -369,7 +369,6 @@ void TForm1::retranslate()
     // readings, the file name, the product string, the log and every selection.
     // The USB status keeps its state and is said in the new language.
     m_liveTexts.retranslate([this] { ui->retranslateUi(this); });
-    keyboard::nameInnerEditors(*this);
     m_polling->fitLabels();
     setCaptionAndVersion();
     showUsbStatus();
