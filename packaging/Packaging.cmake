@@ -4,7 +4,7 @@
 #   cmake --install build --prefix /usr      (or any prefix)
 #   cmake --build build --target package     -> ksd-devo_<version>_amd64.deb
 #
-# The program finds its languages and reports beside itself or, installed, in
+# The program finds its languages, reports and guide beside itself or, installed, in
 # ../share/ksd-devo/ relative to bin/; the destinations below keep to that.
 # On Windows everything stays beside the program.
 
@@ -22,6 +22,8 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/languages/ DESTINATION ${ksd_data_dir}/lan
         FILES_MATCHING PATTERN "*.po" PATTERN "*.bmp")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/reports/ DESTINATION ${ksd_data_dir}/reports
         FILES_MATCHING PATTERN "*.lrf")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/handbuch/ DESTINATION ${ksd_data_dir}/handbuch
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 
 if(NOT UNIX OR APPLE)
   return()

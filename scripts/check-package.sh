@@ -77,6 +77,10 @@ required=(
   /usr/share/ksd-devo/languages/ksd-devo.en.po
   /usr/share/ksd-devo/languages/de.bmp
   /usr/share/ksd-devo/reports/devo_de.lrf
+  /usr/share/ksd-devo/handbuch/handbuch.de.md
+  /usr/share/ksd-devo/handbuch/handbuch.en.md
+  /usr/share/ksd-devo/handbuch/bilder/de/hauptfenster.png
+  /usr/share/ksd-devo/handbuch/bilder/en/hauptfenster.png
   /usr/lib/udev/rules.d/70-ksd-devo.rules
   /usr/share/applications/ksd-devo.desktop
   /usr/share/icons/hicolor/scalable/apps/ksd-devo.svg

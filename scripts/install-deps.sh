@@ -3,7 +3,7 @@
 # but only when something is missing. As root it runs apt-get itself; otherwise it
 # prints the exact command and stops. With --fuzz it also installs what
 # scripts/fuzz.sh needs (clang with libFuzzer and the sanitizers); with --ci what
-# .ci/run needs besides.
+# .ci/run needs besides; with --pictures what scripts/make-guide-pictures.sh needs.
 set -euo pipefail
 
 packages=(
@@ -28,6 +28,10 @@ packages=(
 # for readable crash reports.
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
+# scripts/make-guide-pictures.sh: the tools that make the guide's pictures small.
+if [ "${1:-}" = "--pictures" ]; then
+  packages+=(pngquant optipng)
 fi
 # .ci/run: clang with ThreadSanitizer's runtime for the second build and the
 # formatter for the formatting check (ccache, for rebuilds, is in the list above).

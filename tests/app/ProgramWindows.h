@@ -1,7 +1,7 @@
 #pragma once
 // Every window of the program that a user can reach, each opened once: the
-// main window, its dialogs and secondary windows, and the list that asks which
-// of several transmitters to use. The keyboard and screen-reader walks go over
+// main window, its dialogs and secondary windows (the guide among them), and
+// the list that asks which of several transmitters to use. The keyboard and screen-reader walks go over
 // the same list.
 #include "AboutDialog.h"
 #include "AppFixture.h"
@@ -10,6 +10,7 @@
 #include "ConnectionCheckDialog.h"
 #include "HelpMenu.h"
 #include "LiveTrend.h"
+#include "ManualWindow.h"
 #include "TransmitterChoiceDialog.h"
 #include "TrendWindow.h"
 
@@ -39,6 +40,7 @@ inline QList<QWidget*> all(AppFixture& f)
     f.form->findChild<QAction*>(QStringLiteral("connectionCheckAction"))->trigger();
     f.form->findChild<QAction*>(QStringLiteral("aboutAction"))->trigger();
     f.find<QAbstractButton>("BtnVerlauf")->click();
+    f.form->helpMenu().showManual();
     return {f.form.get(),
             f.form->form2(),
             f.form->form3(),
@@ -47,6 +49,7 @@ inline QList<QWidget*> all(AppFixture& f)
             f.form->helpMenu().connectionCheckDialog(),
             f.form->helpMenu().aboutDialog(),
             f.form->trend().trendWindow(),
+            f.form->helpMenu().manualWindow(),
             transmitterChoiceOver(f.form.get())};
 }
 

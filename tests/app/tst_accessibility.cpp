@@ -50,6 +50,19 @@ QStringList unnamedControls(QWidget* window)
         if (item->state().focusable && item->text(QAccessible::Name).trimmed().isEmpty())
             unnamed << describe(item);
     });
+    // What Tab reaches, as the reader announces it on focus. The tree above
+    // leaves some of it out, such as the text field inside a spin box, which is
+    // what takes the focus.
+    QWidget* widget = window;
+    do {
+        widget = widget->nextInFocusChain();
+        if (widget->window() != window || !widget->isVisible() || !widget->isEnabled() ||
+            !(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(widget);
+        if (item && item->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << describe(item);
+    } while (widget != window);
     return unnamed;
 }
 

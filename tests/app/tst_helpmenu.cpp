@@ -36,14 +36,17 @@ ConnectionCheckDialog* openConnectionCheck(AppFixture& f)
 class TestHelpMenu : public QObject {
     Q_OBJECT
 private slots:
-    void menuHasTheCheckAndAbout()
+    void menuHasTheGuideTheCheckAndAbout()
     {
         AppFixture f({}, false);
         auto* menu = f.form->findChild<QMenu*>(QStringLiteral("helpMenu"));
         QVERIFY(menu);
         QCOMPARE(mnemonics::stripped(menu->title()), QStringLiteral("Hilfe"));
         QCOMPARE(menu->actions(),
-                 (QList<QAction*>{action(f, "connectionCheckAction"), action(f, "aboutAction")}));
+                 (QList<QAction*>{action(f, "manualAction"), action(f, "connectionCheckAction"),
+                                  menu->actions().at(2), action(f, "aboutAction")}));
+        QVERIFY(menu->actions().at(2)->isSeparator());
+        QCOMPARE(mnemonics::stripped(action(f, "manualAction")->text()), QStringLiteral("Handbuch"));
         QCOMPARE(mnemonics::stripped(action(f, "connectionCheckAction")->text()),
                  QStringLiteral("Verbindung prüfen…"));
         QCOMPARE(mnemonics::stripped(action(f, "aboutAction")->text()), QStringLiteral("Über ksd-devo"));

@@ -10,6 +10,7 @@
 #include "HelpMenu.h"
 #include "LanguageController.h"
 #include "LiveTrend.h"
+#include "ManualWindow.h"
 #include "Mnemonics.h"
 #include "ProgramWindows.h"
 #include "ReportController.h"
@@ -184,7 +185,8 @@ private slots:
         QList<QKeySequence> seen;
         for (QMenu* menu : f.form->menuBar()->findChildren<QMenu*>()) {
             for (QAction* action : menu->actions()) {
-                if (action->isSeparator())
+                // "Über ksd-devo" only shows the version; F1 belongs to the guide.
+                if (action->isSeparator() || action->menuRole() == QAction::AboutRole)
                     continue;
                 const QKeySequence key = action->shortcut();
                 QVERIFY2(!key.isEmpty(), qPrintable(action->objectName()));
@@ -210,7 +212,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QKeySequence>("key");
-        for (const char* window : {"trend", "preview", "designer"}) {
+        for (const char* window : {"trend", "preview", "designer", "guide"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, Escape").arg(QLatin1String(window))))
                 << QString::fromLatin1(window) << QKeySequence(Qt::Key_Escape);
             QTest::newRow(qPrintable(QStringLiteral("%1, Ctrl+W").arg(QLatin1String(window))))
@@ -228,6 +230,9 @@ private slots:
         if (window == QLatin1String("trend")) {
             f.find<QAbstractButton>("BtnVerlauf")->click();
             shown = f.form->trend().trendWindow();
+        } else if (window == QLatin1String("guide")) {
+            f.form->helpMenu().showManual();
+            shown = f.form->helpMenu().manualWindow();
         } else if (window == QLatin1String("preview")) {
             f.find<QAbstractButton>("BtnDrucken")->click();
             shown = report.engine().previewWindow();

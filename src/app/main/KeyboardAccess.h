@@ -12,4 +12,9 @@ void openMenuBarWithF10(QMainWindow& window);
 // through its close event, so a window that asks before closing still asks.
 void closeWithKeys(QWidget& window);
 
+// The text field inside each spin box of `window` takes the name a screen
+// reader gives the spin box: the field is what takes the focus and what the
+// reader announces; also after a language switch.
+void nameInnerEditors(QWidget& window);
+
 } // namespace keyboard

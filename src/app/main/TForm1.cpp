@@ -5,6 +5,7 @@
 #include "ConfigFileController.h"
 #include "ConfigTransfer.h"
 #include "HelpMenu.h"
+#include "KeyboardAccess.h"
 #include "LanguageController.h"
 #include "LivePolling.h"
 #include "LiveTrend.h"
@@ -47,7 +48,12 @@ TForm1::TForm1(hid::HidBackend& hidBackend, TUSBSettings ids, Environment enviro
     prepareWidgets();
 
     createHidComponent(hidBackend, ids, environment.readerTiming);
-    m_helpMenu = std::make_unique<HelpMenu>(*this, hidBackend, *EasyHID1);
+    // The guide opens in the language of the language list, as the report prints.
+    m_helpMenu = std::make_unique<HelpMenu>(*this, hidBackend, *EasyHID1, [this] {
+        const QComboBox* list = ui->Sprachwahl;
+        return report::templateLanguageCode(list->currentIndex() < 0 ? std::nullopt
+                                                                     : std::optional(list->currentText()));
+    });
     createLivePolling();
     createLiveTrend(environment.clock);
     createSettingsEvents();

@@ -36,6 +36,7 @@ void TForm1::prepareWidgets()
 {
     createStatusPanels();
     keyboard::openMenuBarWithF10(*this);
+    keyboard::nameInnerEditors(*this);
     ui->PageControl1->setTabVisible(ui->PageControl1->indexOf(ui->TabSheet8), false);
     // The third page is never shown; out of the tab bar, it is not offered to a
     // screen reader either.
