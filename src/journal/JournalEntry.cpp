@@ -104,6 +104,31 @@ QJsonObject toJson(const Entry& e)
 
 } // namespace
 
+void compareSides(Entry& e)
+{
+    const auto valueIn = [](const QList<SettingValue>& values, const QString& setting) -> std::optional<QString> {
+        for (const SettingValue& value : values)
+            if (value.setting == setting)
+                return value.value;
+        return std::nullopt;
+    };
+    e.changed.clear();
+    e.notAsSent.clear();
+    // Only what was read on both sides can differ.
+    if (!e.asFound.isEmpty() && !e.asLeft.isEmpty())
+        for (const QList<SettingValue>* side : {&e.asFound, &e.asLeft})
+            for (const SettingValue& value : *side)
+                if (valueIn(e.asFound, value.setting) != valueIn(e.asLeft, value.setting) &&
+                    !e.changed.contains(value.setting))
+                    e.changed << value.setting;
+    if (!e.sent.isEmpty() && !e.asLeft.isEmpty())
+        for (const QList<SettingValue>* side : {&e.sent, &e.asLeft})
+            for (const SettingValue& value : *side)
+                if (valueIn(e.sent, value.setting) != valueIn(e.asLeft, value.setting) &&
+                    !e.notAsSent.contains(value.setting))
+                    e.notAsSent << value.setting;
+}
+
 QString sha256Hex(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());

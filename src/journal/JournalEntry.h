@@ -73,6 +73,9 @@ struct Entry {
 
 inline const QString NoPreviousHash = QString(64, QLatin1Char('0'));
 
+// Fills in `changed` and `notAsSent` from the three lists of values.
+void compareSides(Entry& entry);
+
 // The entry's line, line feed included; fills in the entry's hash.
 QByteArray entryLine(Entry& entry);
 
