@@ -10,7 +10,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("Journal", text);
+    return QCoreApplication::translate("journal", text);
 }
 
 QString valueOf(const QList<SettingValue>& values, const QString& setting)

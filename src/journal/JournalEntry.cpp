@@ -216,13 +216,13 @@ QString resultText(Result result)
 {
     switch (result) {
     case Result::Verified:
-        return QCoreApplication::translate("Journal", "bestätigt");
+        return QCoreApplication::translate("journal", "bestätigt");
     case Result::Differs:
-        return QCoreApplication::translate("Journal", "abweichend");
+        return QCoreApplication::translate("journal", "abweichend");
     case Result::Failed:
         break;
     }
-    return QCoreApplication::translate("Journal", "fehlgeschlagen");
+    return QCoreApplication::translate("journal", "fehlgeschlagen");
 }
 
 QString timeText(const QDateTime& time)

@@ -21,7 +21,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("Journal", text);
+    return QCoreApplication::translate("journal", text);
 }
 
 // Room an entry needs at most, with some to spare.
