@@ -18,7 +18,8 @@ Status findingsStatus(const journal::Journal& journal, const QString& path)
 {
     if (journal.findings.isEmpty())
         return {};
-    QStringList lines{Texts::tr("Die Kette des Journals „%1“ ist unterbrochen:").arg(QDir::toNativeSeparators(path))};
+    QStringList lines{
+        Texts::tr("Die Kette des Journals „%1“ ist unterbrochen:").arg(QDir::toNativeSeparators(path))};
     for (const journal::Finding& finding : journal.findings)
         lines << finding.text;
     return failure(ExitCode::JournalBroken, lines.join(QLatin1Char('\n')));
@@ -47,11 +48,13 @@ Status runJournal(CommandContext& context)
         return failure(ExitCode::Usage, Texts::tr("Unbekannte Aktion „%1“; bekannt sind: %2")
                                             .arg(action, actions.join(QStringLiteral(", "))));
     const bool filtered = !invocation.serial.isEmpty() || invocation.last;
-    if ((action == QLatin1String("verify") && (filtered || invocation.csv || !invocation.outputFile.isEmpty())) ||
+    if ((action == QLatin1String("verify") &&
+         (filtered || invocation.csv || !invocation.outputFile.isEmpty())) ||
         (action == QLatin1String("show") && (invocation.csv || !invocation.outputFile.isEmpty())))
-        return failure(ExitCode::Usage, Texts::tr("Aufruf: ksdctl journal verify JOURNAL | journal show [--serial S] "
-                                                  "[--last] JOURNAL | journal export [--csv] [--serial S] [--last] "
-                                                  "[-o DATEI.csv] JOURNAL"));
+        return failure(ExitCode::Usage,
+                       Texts::tr("Aufruf: ksdctl journal verify JOURNAL | journal show [--serial S] "
+                                 "[--last] JOURNAL | journal export [--csv] [--serial S] [--last] "
+                                 "[-o DATEI.csv] JOURNAL"));
 
     const journal::Journal journal = journal::readJournalFile(path);
     if (!journal.error.isEmpty())

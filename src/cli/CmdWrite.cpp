@@ -78,8 +78,9 @@ Status writeAndVerify(DeviceLink& link, const protocol::ConfigFrameResult& frame
 
 // One write with its journal entry: the journal must take the entry before
 // anything is sent, and a write it cannot record is told.
-Status journaledWrite(DeviceLink& link, const hid::HidDeviceInfo& device, const protocol::ConfigFrameResult& frame,
-                      const std::optional<JournalTarget>& journal, QStringList* differing)
+Status journaledWrite(DeviceLink& link, const hid::HidDeviceInfo& device,
+                      const protocol::ConfigFrameResult& frame, const std::optional<JournalTarget>& journal,
+                      QStringList* differing)
 {
     if (!journal)
         return writeAndVerify(link, frame, differing, nullptr);

@@ -41,8 +41,9 @@ std::optional<JournalTarget> journalTarget(const Invocation& invocation, Status*
     target.sourceFile = QFileInfo(source).absoluteFilePath();
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
-        *status = failure(ExitCode::InvalidFile, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source),
-                                                                              fileerror::reason(file)));
+        *status =
+            failure(ExitCode::InvalidFile,
+                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), fileerror::reason(file)));
         return std::nullopt;
     }
     target.sourceSha256 = journal::sha256Hex(file.readAll());
@@ -89,11 +90,12 @@ Status recordWrite(const JournalTarget& target, const hid::HidDeviceInfo& device
     // A failure while reading what the transmitter held sent nothing.
     if (record.failedStep == journal::Step::AsFound)
         return failure(ExitCode::Failed, error);
-    return failure(ExitCode::NotRecorded,
-                   Texts::tr("ACHTUNG: Der Transmitter %1 hat die neue Konfiguration, aber der Eintrag fehlt im "
-                             "Journal.")
-                           .arg(device.serialNumber.isEmpty() ? device.path : device.serialNumber) +
-                       QLatin1Char('\n') + error);
+    return failure(
+        ExitCode::NotRecorded,
+        Texts::tr("ACHTUNG: Der Transmitter %1 hat die neue Konfiguration, aber der Eintrag fehlt im "
+                  "Journal.")
+                .arg(device.serialNumber.isEmpty() ? device.path : device.serialNumber) +
+            QLatin1Char('\n') + error);
 }
 
 } // namespace cli

@@ -36,15 +36,18 @@ QString resultLine(const Entry& e)
     case Result::Failed:
         break;
     }
-    QString line = tr("fehlgeschlagen: %1").arg(QString(e.failure).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    QString line =
+        tr("fehlgeschlagen: %1").arg(QString(e.failure).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     if (e.failedStep == Step::AsLeft)
-        line += QLatin1Char(' ') + tr("(Die Konfiguration wurde gesendet und bestätigt, aber nicht zurückgelesen.)");
+        line += QLatin1Char(' ') +
+                tr("(Die Konfiguration wurde gesendet und bestätigt, aber nicht zurückgelesen.)");
     return line;
 }
 
 QString markOf(const Certificate::Row& row)
 {
-    return QString(row.changed ? QStringLiteral("*") : QString()) + (row.notAsSent ? QStringLiteral("!") : QString());
+    return QString(row.changed ? QStringLiteral("*") : QString()) +
+           (row.notAsSent ? QStringLiteral("!") : QString());
 }
 
 } // namespace
@@ -63,11 +66,10 @@ Certificate certificateOf(const Entry& e)
     c.fields << Certificate::Field{tr("Zeit"), timeText(e.time)}
              << Certificate::Field{tr("Bediener"), orDash(e.operatorName)}
              << Certificate::Field{tr("Messstelle"), orDash(e.tag)}
-             << Certificate::Field{tr("Quelle"), e.fromWindow()
-                                                     ? tr("Fenster")
-                                                     : QDir::toNativeSeparators(e.sourceFile) +
-                                                           QStringLiteral(" (SHA-256 ") + e.sourceSha256 +
-                                                           QLatin1Char(')')}
+             << Certificate::Field{tr("Quelle"), e.fromWindow() ? tr("Fenster")
+                                                                : QDir::toNativeSeparators(e.sourceFile) +
+                                                                      QStringLiteral(" (SHA-256 ") +
+                                                                      e.sourceSha256 + QLatin1Char(')')}
              << Certificate::Field{tr("Programm"), QStringLiteral("ksd-devo ") + e.program}
              << Certificate::Field{tr("Ergebnis"), resultLine(e)};
     c.settingHeading = tr("Einstellung");
@@ -103,8 +105,8 @@ QStringList certificateLines(const Certificate& c)
     }
     const auto tableLine = [&](const QString& mark, const QString& setting, const QString& found,
                                const QString& left) {
-        return mark.leftJustified(3) + setting.leftJustified(settingWidth + 2) + found.leftJustified(foundWidth + 2) +
-               left;
+        return mark.leftJustified(3) + setting.leftJustified(settingWidth + 2) +
+               found.leftJustified(foundWidth + 2) + left;
     };
     lines << tableLine(QString(), c.settingHeading, c.foundHeading, c.leftHeading);
     for (const Certificate::Row& row : c.rows)
@@ -136,7 +138,8 @@ QString certificateHtml(const Certificate& c)
         html += QStringLiteral("<tr>") + cell(markOf(row)) + cell(row.setting) + cell(row.asFound, emphasis) +
                 cell(row.asLeft, emphasis) + QStringLiteral("</tr>");
     }
-    html += QStringLiteral("</table><p>%1</p><p>%2</p>").arg(c.legend.toHtmlEscaped(), c.hashLine.toHtmlEscaped());
+    html += QStringLiteral("</table><p>%1</p><p>%2</p>")
+                .arg(c.legend.toHtmlEscaped(), c.hashLine.toHtmlEscaped());
     html += QStringLiteral("<p><br>%1 ____________________________</p></body></html>")
                 .arg(tr("Unterschrift:").toHtmlEscaped());
     return html;

@@ -33,8 +33,8 @@ QJsonArray valuesJson(const QList<SettingValue>& values)
 {
     QJsonArray array;
     for (const SettingValue& value : values)
-        array.append(QJsonObject{{QStringLiteral("setting"), value.setting},
-                                 {QStringLiteral("value"), value.value}});
+        array.append(
+            QJsonObject{{QStringLiteral("setting"), value.setting}, {QStringLiteral("value"), value.value}});
     return array;
 }
 
@@ -79,11 +79,10 @@ QJsonObject toJson(const Entry& e)
         {QStringLiteral("seq"), e.sequence},
         {QStringLiteral("prev"), e.previousHash},
         {QStringLiteral("time"), timeText(e.time)},
-        {QStringLiteral("transmitter"),
-         QJsonObject{{QStringLiteral("serial"), e.transmitter.serial},
-                     {QStringLiteral("path"), e.transmitter.path},
-                     {QStringLiteral("product"), e.transmitter.product},
-                     {QStringLiteral("version"), e.transmitter.version}}},
+        {QStringLiteral("transmitter"), QJsonObject{{QStringLiteral("serial"), e.transmitter.serial},
+                                                    {QStringLiteral("path"), e.transmitter.path},
+                                                    {QStringLiteral("product"), e.transmitter.product},
+                                                    {QStringLiteral("version"), e.transmitter.version}}},
         {QStringLiteral("program"), e.program},
         {QStringLiteral("operator"), e.operatorName},
         {QStringLiteral("tag"), e.tag},
@@ -106,7 +105,8 @@ QJsonObject toJson(const Entry& e)
 
 void compareSides(Entry& e)
 {
-    const auto valueIn = [](const QList<SettingValue>& values, const QString& setting) -> std::optional<QString> {
+    const auto valueIn = [](const QList<SettingValue>& values,
+                            const QString& setting) -> std::optional<QString> {
         for (const SettingValue& value : values)
             if (value.setting == setting)
                 return value.value;

@@ -53,9 +53,9 @@ struct Entry {
 
     QDateTime time; // local time with its offset from UTC
     Transmitter transmitter;
-    QString program;  // the program's version
+    QString program; // the program's version
     QString operatorName;
-    QString tag;      // the measuring point
+    QString tag;          // the measuring point
     QString sourceFile;   // the ".vek" file written; empty when the window's settings were
     QString sourceSha256; // of that file's bytes
     QList<SettingValue> asFound;

@@ -29,7 +29,8 @@ constexpr qsizetype EntryRoom = 64 * 1024;
 
 QString cannotWrite(const QString& path, const QString& reason)
 {
-    return tr("Das Journal „%1“ kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), reason);
+    return tr("Das Journal „%1“ kann nicht geschrieben werden: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 // The bytes reach the disk before the append counts as done.
@@ -200,12 +201,12 @@ Journal readJournal(const QByteArray& bytes)
                                .arg(sequenceText(entry.sequence), sequenceText(expectedSequence),
                                     sequenceText(entry.sequence - 1)))};
             else
-                journal.findings << Finding{Finding::Kind::Reordered, line.number, entry.sequence,
-                                            tr("Zeile %1: Eintrag %2 steht nicht an seinem Platz; hier "
-                                               "gehört Eintrag %3 hin.")
-                                                .arg(line.number)
-                                                .arg(sequenceText(entry.sequence),
-                                                     sequenceText(expectedSequence))};
+                journal.findings << Finding{
+                    Finding::Kind::Reordered, line.number, entry.sequence,
+                    tr("Zeile %1: Eintrag %2 steht nicht an seinem Platz; hier "
+                       "gehört Eintrag %3 hin.")
+                        .arg(line.number)
+                        .arg(sequenceText(entry.sequence), sequenceText(expectedSequence))};
         } else if (!chained) {
             // The entry before is not the one this entry sealed.
             journal.findings << (lastGood ? changedLine(lastGood->number, lastGood->entry->sequence)
@@ -216,7 +217,7 @@ Journal readJournal(const QByteArray& bytes)
     }
     for (const Line* b : bad)
         journal.findings << (lastLineTorn && b == &lines.last() ? tornLine(b->number)
-                                                                 : changedLine(b->number, 0));
+                                                                : changedLine(b->number, 0));
     return journal;
 }
 

@@ -32,9 +32,9 @@ struct Finding {
         Torn,      // an append was interrupted: the line is incomplete, the entries around it are sound
     };
     Kind kind;
-    qsizetype line;   // 1 for the file's first line
-    qint64 sequence;  // the entry's number where the line is one, else 0
-    QString text;     // in the interface language
+    qsizetype line;  // 1 for the file's first line
+    qint64 sequence; // the entry's number where the line is one, else 0
+    QString text;    // in the interface language
 };
 
 struct Journal {

@@ -486,11 +486,12 @@ private slots:
         const QString file = ksdctl.file("anlage.vek", startupWith({{"von=4000", "von=4200"}}));
         const QString journal = ksdctl.path("j.jsonl");
         const QStringList sim{"--simulate=3", "--sim-state", ksdctl.statePath()};
-        const Run first = ksdctl.run(sim + QStringList{"--journal", journal, "--operator", "Anna Ö", "write",
-                                                       "--all", file});
+        const Run first = ksdctl.run(
+            sim + QStringList{"--journal", journal, "--operator", "Anna Ö", "write", "--all", file});
         QVERIFY2(first.exitCode == 0, qPrintable(show(first)));
-        const Run second = ksdctl.run(sim + QStringList{"--sim-fault", "stores-other-value@2", "--journal",
-                                                        journal, "--tag", "Becken 7", "write", "--all", file});
+        const Run second =
+            ksdctl.run(sim + QStringList{"--sim-fault", "stores-other-value@2", "--journal", journal, "--tag",
+                                         "Becken 7", "write", "--all", file});
         QVERIFY2(second.exitCode == 8, qPrintable(show(second)));
 
         const QList<QByteArray> lines = linesOf(journal);
@@ -550,8 +551,8 @@ private slots:
         Ksdctl ksdctl;
         const QString file = ksdctl.file("anlage.vek", fixture("startup.vek"));
         const QString journal = ksdctl.path("j.jsonl");
-        const Run run = ksdctl.sim(
-            {"--sim-fault", fault, "--timeout", "200", "--journal", journal, "write", file});
+        const Run run =
+            ksdctl.sim({"--sim-fault", fault, "--timeout", "200", "--journal", journal, "write", file});
         QVERIFY2(run.exitCode == exitCode, qPrintable(show(run)));
         const QList<QByteArray> lines = linesOf(journal);
         QCOMPARE(lines.size(), 1);
@@ -566,8 +567,8 @@ private slots:
         Ksdctl ksdctl;
         const QString file = ksdctl.file("anlage.vek", fixture("startup.vek"));
         const QString journal = ksdctl.path("j.jsonl");
-        const Run written =
-            ksdctl.run({"--simulate=3", "--sim-state", ksdctl.statePath(), "--journal", journal, "write", "--all", file});
+        const Run written = ksdctl.run({"--simulate=3", "--sim-state", ksdctl.statePath(), "--journal",
+                                        journal, "write", "--all", file});
         QVERIFY2(written.exitCode == 0, qPrintable(show(written)));
         QList<QByteArray> lines = linesOf(journal);
         QCOMPARE(lines.size(), 3);
@@ -593,8 +594,7 @@ private slots:
     {
         Ksdctl ksdctl;
         const QString file = ksdctl.file("anlage.vek", fixture("startup.vek"));
-        const Run missingFolder =
-            ksdctl.sim({"--journal", ksdctl.path("fehlt/j.jsonl"), "write", file});
+        const Run missingFolder = ksdctl.sim({"--journal", ksdctl.path("fehlt/j.jsonl"), "write", file});
         QVERIFY2(missingFolder.exitCode == 1, qPrintable(show(missingFolder)));
         QVERIFY2(missingFolder.err.contains("fehlt") && missingFolder.err.contains("nichts gesendet"),
                  qPrintable(show(missingFolder)));

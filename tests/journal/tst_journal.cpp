@@ -116,7 +116,8 @@ private slots:
             previous = e.hash;
         }
         const Journal journal = readJournalFile(path);
-        QVERIFY2(journal.ok(), qPrintable(journal.findings.isEmpty() ? journal.error : journal.findings[0].text));
+        QVERIFY2(journal.ok(),
+                 qPrintable(journal.findings.isEmpty() ? journal.error : journal.findings[0].text));
         QCOMPARE(journal.entries.size(), 3);
         QCOMPARE(journal.entries[2].hash, previous);
         QCOMPARE(journal.entries[1].transmitter.serial, QStringLiteral("SIM-2"));
@@ -157,10 +158,11 @@ private slots:
 
         QList<QByteArray> swapped = lines;
         swapped.swapItemsAt(1, 2);
-        QTest::newRow("two entries swapped") << joined(swapped) << int(Finding::Kind::Reordered) << 2 << qint64(3);
+        QTest::newRow("two entries swapped")
+            << joined(swapped) << int(Finding::Kind::Reordered) << 2 << qint64(3);
 
-        QTest::newRow("a torn last line") << (joined(lines.mid(0, 3)) + lines[3].left(40))
-                                          << int(Finding::Kind::Torn) << 4 << qint64(0);
+        QTest::newRow("a torn last line")
+            << (joined(lines.mid(0, 3)) + lines[3].left(40)) << int(Finding::Kind::Torn) << 4 << qint64(0);
 
         QList<QByteArray> flipped = lines;
         flipped[3][10] = flipped[3][10] ^ 1;
@@ -227,7 +229,8 @@ private slots:
             Entry e = sampleEntry(2);
             failed = append(path, e);
         }
-        QVERIFY2(refused.contains(path) || refused.contains(QDir::toNativeSeparators(path)), qPrintable(refused));
+        QVERIFY2(refused.contains(path) || refused.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(refused));
         QVERIFY(!failed.isEmpty());
         QVERIFY(failed.contains(QDir::toNativeSeparators(path)));
         // What is there stays valid.
@@ -270,10 +273,10 @@ private slots:
         e.hash = QString(64, QLatin1Char('b'));
         const Certificate c = certificateOf(e);
         const QString text = certificateLines(c).join(QLatin1Char('\n'));
-        for (const QString& fact : {QStringLiteral("Inbetriebnahme-Protokoll"), QStringLiteral("SIM-1"),
-                                    QStringLiteral("Müller"), QStringLiteral("Becken \"3\"; links"),
-                                    QStringLiteral("2026-12-18T09:30:01+01:00"), QStringLiteral("4000,0µS"),
-                                    QStringLiteral("4500,0µS"), e.hash, QStringLiteral("bestätigt")})
+        for (const QString& fact :
+             {QStringLiteral("Inbetriebnahme-Protokoll"), QStringLiteral("SIM-1"), QStringLiteral("Müller"),
+              QStringLiteral("Becken \"3\"; links"), QStringLiteral("2026-12-18T09:30:01+01:00"),
+              QStringLiteral("4000,0µS"), QStringLiteral("4500,0µS"), e.hash, QStringLiteral("bestätigt")})
             QVERIFY2(text.contains(fact), qPrintable(fact));
         QCOMPARE(c.rows.size(), 2);
         QVERIFY(!c.rows[0].changed);
