@@ -32,12 +32,15 @@ const std::vector<Command>& commands()
          0,
          runRead},
         {QStringLiteral("write"),
-         QStringLiteral("[--all] [--accept-changes] DATEI.vek"),
+         QStringLiteral("[--all] [--accept-changes] [--journal DATEI] DATEI.vek"),
          QT_TRANSLATE_NOOP("ksdctl",
                            "Schreibt die Konfiguration der Datei, wartet auf die Bestätigung, liest sie "
                            "zurück und vergleicht jede Einstellung; mit --all in jeden angeschlossenen "
-                           "Transmitter nacheinander, mit einer Tabelle der Ergebnisse."),
-         {QStringLiteral("all"), QStringLiteral("accept-changes")},
+                           "Transmitter nacheinander, mit einer Tabelle der Ergebnisse; mit --journal "
+                           "liest es zuvor die vorgefundene Konfiguration und trägt jeden Schreibvorgang "
+                           "ins Journal ein."),
+         {QStringLiteral("all"), QStringLiteral("accept-changes"), QStringLiteral("journal"),
+          QStringLiteral("operator"), QStringLiteral("tag")},
          1,
          1,
          runWrite},
@@ -82,6 +85,16 @@ const std::vector<Command>& commands()
          0,
          0,
          runDoctor},
+        {QStringLiteral("journal"),
+         QStringLiteral("verify|show|export JOURNAL"),
+         QT_TRANSLATE_NOOP("ksdctl",
+                           "Prüft die Kette des Journals und nennt den ersten veränderten, entfernten oder "
+                           "verschobenen Eintrag (verify), zeigt das Inbetriebnahme-Protokoll der Einträge "
+                           "(show) oder gibt jeden Eintrag als CSV-Zeile aus (export)."),
+         {QStringLiteral("serial"), QStringLiteral("last"), QStringLiteral("csv"), QStringLiteral("output")},
+         2,
+         2,
+         runJournal},
     };
     return table;
 }
@@ -174,8 +187,10 @@ std::unique_ptr<DeviceLink> CommandContext::connect(Status* status)
             for (const hid::HidDeviceInfo& device : *listed)
                 if (device.serialNumber == wanted)
                     named.push_back(device);
-        if (named.size() == 1)
+        if (named.size() == 1) {
+            m_connected = named.front();
             return DeviceLink::openPath(library, named.front().path, invocation.timeoutMs, status);
+        }
         if (named.size() > 1) {
             *status = failure(ExitCode::SeveralDevices,
                               Texts::tr("Mehrere Transmitter haben die Seriennummer „%1“; mit --device PFAD "
@@ -199,8 +214,10 @@ std::unique_ptr<DeviceLink> CommandContext::connect(Status* status)
                         candidateLines(*listed));
         return nullptr;
     }
-    if (listed->size() == 1)
+    if (listed->size() == 1) {
+        m_connected = listed->front();
         return DeviceLink::openPath(library, listed->front().path, invocation.timeoutMs, status);
+    }
     return DeviceLink::open(library, invocation.usb, invocation.timeoutMs, status);
 }
 

@@ -31,6 +31,11 @@ struct Invocation {
     QString device;             // --device: a path or serial number; empty for the only transmitter
     bool acceptChanges = false; // frame, write --accept-changes
     bool all = false;           // write --all: every transmitter connected, one after another
+    QString journal;            // write --journal: the journal each write is added to
+    QString operatorName;       // write --operator; the system's user name without
+    std::optional<QString> tag; // write --tag; the file's base name without
+    QString serial;             // journal --serial
+    bool last = false;          // journal --last
 };
 
 // What a command works with: the command line, the console and, on demand,
@@ -57,9 +62,13 @@ public:
     // The transmitters with the identifiers, as the system lists them; nullptr
     // in the same cases as backend().
     std::optional<std::vector<hid::HidDeviceInfo>> devices(Status* status);
+    // The transmitter connect() opened, as the system lists it; empty fields when
+    // it was opened without a list.
+    const hid::HidDeviceInfo& connectedDevice() const { return m_connected; }
 
 private:
     std::unique_ptr<hid::HidBackend> m_backend;
+    hid::HidDeviceInfo m_connected;
 };
 
 using CommandRun = Status (*)(CommandContext&);
@@ -90,5 +99,6 @@ Status runVersion(CommandContext& context);
 Status runFreq(CommandContext& context);
 Status runList(CommandContext& context);
 Status runDoctor(CommandContext& context);
+Status runJournal(CommandContext& context);
 
 } // namespace cli

@@ -101,8 +101,9 @@ const std::vector<OptionDefinition>& optionDefinitions()
          true},
         {{QStringLiteral("o"), QStringLiteral("output")},
          QT_TRANSLATE_NOOP("ksdctl", "Datei"),
-         QT_TRANSLATE_NOOP("ksdctl", "Die Konfiguration als .vek-Datei speichern statt sie zu zeigen."),
-         "read",
+         QT_TRANSLATE_NOOP("ksdctl", "Die Konfiguration als .vek-Datei speichern statt sie zu zeigen (read); "
+                                     "die CSV-Datei schreiben statt sie auszugeben (journal export)."),
+         "read journal",
          false,
          [](const QString&, const QString& value, Invocation& invocation) {
              invocation.outputFile = value;
@@ -133,6 +134,54 @@ const std::vector<OptionDefinition>& optionDefinitions()
          },
          false,
          "device"},
+        {{QStringLiteral("journal")},
+         QT_TRANSLATE_NOOP("ksdctl", "Datei"),
+         QT_TRANSLATE_NOOP("ksdctl",
+                           "Jeden Schreibvorgang in dieses Journal eintragen (angelegt, wenn es fehlt): "
+                           "vorgefundene und hinterlassene Konfiguration, Ergebnis, Zeit, Bediener. Ist es "
+                           "nicht beschreibbar, wird nichts gesendet."),
+         "write",
+         false,
+         [](const QString&, const QString& value, Invocation& invocation) {
+             invocation.journal = value;
+             return value.isEmpty() ? Texts::tr("--journal braucht einen Dateinamen.") : QString();
+         }},
+        {{QStringLiteral("operator")},
+         QT_TRANSLATE_NOOP("ksdctl", "Name"),
+         QT_TRANSLATE_NOOP("ksdctl", "Bediener im Journal (Vorgabe: der Benutzername des Systems)."),
+         "write",
+         false,
+         [](const QString&, const QString& value, Invocation& invocation) {
+             invocation.operatorName = value;
+             return QString();
+         }},
+        {{QStringLiteral("tag")},
+         QT_TRANSLATE_NOOP("ksdctl", "Name"),
+         QT_TRANSLATE_NOOP("ksdctl", "Messstelle im Journal (Vorgabe: der Name der .vek-Datei ohne Endung)."),
+         "write",
+         false,
+         [](const QString&, const QString& value, Invocation& invocation) {
+             invocation.tag = value;
+             return QString();
+         }},
+        {{QStringLiteral("serial")},
+         QT_TRANSLATE_NOOP("ksdctl", "Seriennummer"),
+         QT_TRANSLATE_NOOP("ksdctl", "Nur die Einträge dieses Transmitters."),
+         "journal",
+         false,
+         [](const QString&, const QString& value, Invocation& invocation) {
+             invocation.serial = value;
+             return QString();
+         }},
+        {{QStringLiteral("last")},
+         nullptr,
+         QT_TRANSLATE_NOOP("ksdctl", "Nur den letzten Eintrag."),
+         "journal",
+         false,
+         [](const QString&, const QString&, Invocation& invocation) {
+             invocation.last = true;
+             return QString();
+         }},
         {{QStringLiteral("count")},
          QT_TRANSLATE_NOOP("ksdctl", "N"),
          QT_TRANSLATE_NOOP("ksdctl", "Nach N Messungen aufhören (ohne: bis zum Abbruch)."),
@@ -150,7 +199,7 @@ const std::vector<OptionDefinition>& optionDefinitions()
          QT_TRANSLATE_NOOP("ksdctl",
                            "Als CSV ausgeben, im Format der Aufzeichnung des Fensters (\";\", Dezimalkomma, "
                            "Kopfzeile)."),
-         "live",
+         "live journal",
          false,
          [](const QString&, const QString&, Invocation& invocation) {
              invocation.csv = true;

@@ -26,6 +26,8 @@ enum class ExitCode : int {
     UnexpectedReply =
         9, // a reply of wrong length, device type or version, or with values this program does not know
     SeveralDevices = 10, // several transmitters connected and none chosen with --device
+    JournalBroken = 11,  // the journal's chain is broken: an entry changed, removed, moved or torn
+    NotRecorded = 12,    // the transmitter was written, but its entry could not be added to the journal
 };
 
 // An exit status and what it means, in German, translated in the context "ksdctl".

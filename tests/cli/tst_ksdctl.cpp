@@ -1,9 +1,11 @@
 // ksdctl run as a process against the virtual transmitter, each test with a
 // state file of its own, so that what one run writes the next run reads.
+#include "FileFaults.h"
 #include "TestRegistry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -84,6 +86,24 @@ private:
 QString show(const Run& run)
 {
     return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(run.exitCode).arg(run.out, run.err);
+}
+
+QList<QByteArray> linesOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void appendBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+        qFatal("cannot append to %s", qPrintable(path));
 }
 
 } // namespace
@@ -458,6 +478,156 @@ private slots:
         QVERIFY(all.err.isEmpty());
     }
 
+    // Every transmitter of "write --all" gets its entry with what it held and
+    // holds; verify, show and export read them back.
+    void journalRecordsEveryWrite()
+    {
+        Ksdctl ksdctl;
+        const QString file = ksdctl.file("anlage.vek", startupWith({{"von=4000", "von=4200"}}));
+        const QString journal = ksdctl.path("j.jsonl");
+        const QStringList sim{"--simulate=3", "--sim-state", ksdctl.statePath()};
+        const Run first = ksdctl.run(
+            sim + QStringList{"--journal", journal, "--operator", "Anna Ö", "write", "--all", file});
+        QVERIFY2(first.exitCode == 0, qPrintable(show(first)));
+        const Run second =
+            ksdctl.run(sim + QStringList{"--sim-fault", "stores-other-value@2", "--journal", journal, "--tag",
+                                         "Becken 7", "write", "--all", file});
+        QVERIFY2(second.exitCode == 8, qPrintable(show(second)));
+
+        const QList<QByteArray> lines = linesOf(journal);
+        QCOMPARE(lines.size(), 6);
+        QVERIFY(lines[0].contains("\"serial\":\"SIM-0001\""));
+        QVERIFY(lines[0].contains("\"operator\":\"Anna Ö\""));
+        QVERIFY(lines[0].contains("\"tag\":\"anlage\""));
+        QVERIFY(lines[0].contains("\"result\":\"verified\""));
+        // The virtual transmitters started with the start-up settings: only the
+        // changed switch point differs between as found and as left.
+        QVERIFY2(lines[0].contains("\"changed\":[\"Optokoppler 1 – von:\"]"), lines[0].constData());
+        QVERIFY(lines[3].contains("\"changed\":[]"));
+        QVERIFY(lines[4].contains("\"tag\":\"Becken 7\""));
+        QVERIFY(lines[4].contains("\"result\":\"differs\""));
+        QVERIFY2(lines[4].contains("\"notAsSent\":[\"Optokoppler 1 – Einschaltverzögerung:\"]"),
+                 lines[4].constData());
+
+        const Run verify = ksdctl.run({"journal", "verify", journal});
+        QVERIFY2(verify.exitCode == 0, qPrintable(show(verify)));
+        QVERIFY(verify.out.contains("6"));
+
+        const Run last = ksdctl.run({"journal", "show", journal, "--last"});
+        QVERIFY2(last.exitCode == 0, qPrintable(show(last)));
+        QCOMPARE(last.out.count("Inbetriebnahme-Protokoll"), 1);
+        QVERIFY(last.out.contains("SIM-0003"));
+        QVERIFY(last.out.contains("4200,0 µS"));
+        const Run serial = ksdctl.run({"journal", "show", journal, "--serial", "SIM-0002"});
+        QCOMPARE(serial.out.count("Inbetriebnahme-Protokoll"), 2);
+        QVERIFY(serial.out.contains("abweichend: Optokoppler 1 – Einschaltverzögerung:"));
+
+        const QString csv = ksdctl.path("j.csv");
+        const Run exported = ksdctl.run({"journal", "export", "--csv", journal, "-o", csv});
+        QVERIFY2(exported.exitCode == 0, qPrintable(show(exported)));
+        const QList<QByteArray> rows = linesOf(csv);
+        QCOMPARE(rows.size(), 7);
+        QVERIFY(rows[0].startsWith("\xEF\xBB\xBF"));
+        QVERIFY(rows[5].contains(";SIM-0002;") && rows[5].contains(";abweichend;"));
+    }
+
+    // A write that fails is recorded with the step and the reason; the exit
+    // status is the one without a journal.
+    void journalRecordsFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no reply") << "no-reply" << 4 << "Die Zeit ist abgelaufen.";
+        QTest::newRow("error reply") << "error-reply" << 5 << "Kommunikationsfehler";
+        QTest::newRow("CRC at the transmitter") << "receiver-crc" << 6 << "CRC Fehler bei der KSD.";
+        QTest::newRow("wrong device type") << "wrong-device-type" << 9 << "Falsche Messzelle.";
+    }
+    void journalRecordsFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, exitCode);
+        QFETCH(QString, reason);
+        Ksdctl ksdctl;
+        const QString file = ksdctl.file("anlage.vek", fixture("startup.vek"));
+        const QString journal = ksdctl.path("j.jsonl");
+        const Run run =
+            ksdctl.sim({"--sim-fault", fault, "--timeout", "200", "--journal", journal, "write", file});
+        QVERIFY2(run.exitCode == exitCode, qPrintable(show(run)));
+        const QList<QByteArray> lines = linesOf(journal);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].contains("\"result\":\"failed\""));
+        QVERIFY(lines[0].contains("\"step\":\"asFound\""));
+        QVERIFY2(QString::fromUtf8(lines[0]).contains(reason), lines[0].constData());
+    }
+
+    // "verify" names the first bad entry and says so in its exit status.
+    void journalVerifyFindsChanges()
+    {
+        Ksdctl ksdctl;
+        const QString file = ksdctl.file("anlage.vek", fixture("startup.vek"));
+        const QString journal = ksdctl.path("j.jsonl");
+        const Run written = ksdctl.run({"--simulate=3", "--sim-state", ksdctl.statePath(), "--journal",
+                                        journal, "write", "--all", file});
+        QVERIFY2(written.exitCode == 0, qPrintable(show(written)));
+        QList<QByteArray> lines = linesOf(journal);
+        QCOMPARE(lines.size(), 3);
+        lines[1].replace("SIM-0002", "SIM-0009");
+        const QString changed = ksdctl.file("changed.jsonl", lines.join('\n') + '\n');
+        const Run verify = ksdctl.run({"journal", "verify", changed});
+        QVERIFY2(verify.exitCode == 11, qPrintable(show(verify)));
+        QVERIFY2(verify.err.contains("Zeile 2"), qPrintable(show(verify)));
+
+        appendBytes(journal, lines[2].left(50));
+        const Run torn = ksdctl.run({"journal", "verify", journal});
+        QVERIFY2(torn.exitCode == 11, qPrintable(show(torn)));
+        QVERIFY2(torn.err.contains("Zeile 4 ist unvollständig"), qPrintable(show(torn)));
+        // The certificates are still there, with the warning.
+        const Run shown = ksdctl.run({"journal", "show", "--last", journal});
+        QCOMPARE(shown.exitCode, 11);
+        QVERIFY(shown.out.contains("SIM-0003"));
+    }
+
+    // Nothing is sent while the journal cannot take an entry; a write the
+    // journal could not record after all is told loudly, with its own status.
+    void journalThatCannotBeWritten()
+    {
+        Ksdctl ksdctl;
+        const QString file = ksdctl.file("anlage.vek", fixture("startup.vek"));
+        const Run missingFolder = ksdctl.sim({"--journal", ksdctl.path("fehlt/j.jsonl"), "write", file});
+        QVERIFY2(missingFolder.exitCode == 1, qPrintable(show(missingFolder)));
+        QVERIFY2(missingFolder.err.contains("fehlt") && missingFolder.err.contains("nichts gesendet"),
+                 qPrintable(show(missingFolder)));
+        QVERIFY(!QFile::exists(ksdctl.statePath()));
+
+        if (!FileSizeLimit::available())
+            QSKIP("no file-size limit on this system");
+        const QString journal = ksdctl.path("j.jsonl");
+        {
+            const FileSizeLimit full;
+            const Run refused = ksdctl.sim({"--journal", journal, "write", file});
+            QVERIFY2(refused.exitCode == 1, qPrintable(show(refused)));
+            QVERIFY2(refused.err.contains("nichts gesendet"), qPrintable(show(refused)));
+        }
+        QVERIFY(!QFile::exists(ksdctl.statePath()));
+
+        // A journal whose disk takes a probe but not the entry: the transmitter
+        // (without a state file, which the limit would refuse too) is written.
+        const Run first = ksdctl.run({"--simulate", "--journal", journal, "write", file});
+        QVERIFY2(first.exitCode == 0, qPrintable(show(first)));
+        appendBytes(journal, QByteArray(70 * 1024, 'x'));
+        const qint64 size = QFileInfo(journal).size();
+        Run unrecorded;
+        {
+            const FileSizeLimit full(static_cast<rlim_t>(size + 100));
+            unrecorded = ksdctl.run({"--simulate", "--journal", journal, "write", file});
+        }
+        QVERIFY2(unrecorded.exitCode == 12, qPrintable(show(unrecorded)));
+        QVERIFY2(unrecorded.err.contains("ACHTUNG") && unrecorded.err.contains("fehlt im Journal"),
+                 qPrintable(show(unrecorded)));
+        QVERIFY(unrecorded.err.contains("j.jsonl"));
+    }
+
     // The connection check as text; its exit status says whether the
     // transmitter can be used.
     void doctorTellsWhetherTheTransmitterIsThere()
@@ -479,9 +649,10 @@ private slots:
         Ksdctl ksdctl;
         const Run help = ksdctl.run({"--help"});
         QCOMPARE(help.exitCode, 0);
-        for (const char* command : {"frame", "read", "write", "live", "version", "freq", "list", "doctor"})
+        for (const char* command :
+             {"frame", "read", "write", "live", "version", "freq", "list", "doctor", "journal"})
             QVERIFY2(help.out.contains(QStringLiteral("\n  ") + QLatin1String(command)), command);
-        for (int code = 0; code <= 10; ++code)
+        for (int code = 0; code <= 12; ++code)
             QVERIFY2(help.out.contains(QStringLiteral("\n  %1  ").arg(code)),
                      qPrintable(QString::number(code)));
         QVERIFY(!help.out.contains("sim-fault")); // for tests only
