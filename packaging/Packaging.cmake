@@ -23,6 +23,12 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/languages/ DESTINATION ${ksd_data_dir}/lan
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/reports/ DESTINATION ${ksd_data_dir}/reports
         FILES_MATCHING PATTERN "*.lrf")
 
+if(WIN32)
+  # What the program needs beside itself on Windows: Qt, its plugins and the
+  # compiler's run-time libraries.
+  include(${CMAKE_CURRENT_LIST_DIR}/windows/Deploy.cmake)
+  return()
+endif()
 if(NOT UNIX OR APPLE)
   return()
 endif()
