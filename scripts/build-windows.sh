@@ -178,6 +178,13 @@ stage_root=$build/stage
 rm -rf "$stage_root" "$dist"
 cmake --install "$build" --prefix "$stage_root" >/dev/null
 stage=$stage_root/bin
+# On Windows everything belongs beside the program; an install rule that puts a
+# file elsewhere would leave it out of the zip and the installer.
+strays=$(find "$stage_root" -mindepth 1 -maxdepth 1 ! -name bin)
+if [ -n "$strays" ]; then
+  echo "build-windows.sh: install rules put files outside bin/, where the Windows program does not look:" >&2
+  echo "$strays" >&2
+fi
 find "$stage" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 mkdir -p "$dist"
 (

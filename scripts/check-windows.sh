@@ -9,8 +9,9 @@
 #     build-windows/windows-screen.png); closed like a Windows user closes it,
 #     it stores "lang" as a DWORD under HKCU\Software\VEK\KSD-Devo; with
 #     "intern"=1 set there it starts in the service view (picture kept too);
-#  3. ksdctl.exe --simulate=3 write --all, and ksdctl.exe list without a
-#     device (Wine's hid_init fails: a clear message, no crash);
+#  3. ksdctl.exe: the version from its resource (doctor), --simulate=3 write
+#     --all, and list without a device (Wine's hid_init fails: a clear
+#     message, no crash);
 #  4. the installer: silent install, the installed program starts, the silent
 #     uninstall removes it and leaves the user's preferences.
 #
@@ -145,6 +146,11 @@ say "3. ksdctl.exe"
 ksdctl=$check/zip/$name/ksdctl.exe
 (
   cd "$check"
+  # The connection check names the version the program reads from its resource.
+  wine_run 60 "$ksdctl" --simulate doctor >"$check/ksdctl-doctor.log" 2>&1 ||
+    fail "ksdctl.exe --simulate doctor failed: $(cat "$check/ksdctl-doctor.log")"
+  grep -q "ksd-devo $version" "$check/ksdctl-doctor.log" ||
+    fail "ksdctl.exe does not show the version $version of its resource: $(cat "$check/ksdctl-doctor.log")"
   wine_run 60 "$ksdctl" --simulate read -o anlage.vek >/dev/null || fail "ksdctl.exe --simulate read -o failed"
   [ -s anlage.vek ] || fail "ksdctl.exe read -o wrote no anlage.vek"
   wine_run 120 "$ksdctl" --simulate=3 write --all anlage.vek >"$check/ksdctl-write.log" 2>&1 ||
