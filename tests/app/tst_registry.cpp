@@ -158,5 +158,5 @@ private slots:
     }
 };
 
-KSD_REGISTER_TEST(TestRegistryPreferences)
+KSD_REGISTER_TEST(TestRegistryPreferences);
 #include "tst_registry.moc"
