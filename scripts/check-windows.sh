@@ -17,11 +17,22 @@
 #
 # Every Wine call has a time limit, so that a hang fails the check with a
 # message instead of holding up CI.
+#
+#   scripts/check-windows.sh              all of it
+#   scripts/check-windows.sh --no-suite   2 to 4 only
+# KSD_WINDOWS_CHECK_DIR chooses another folder than build-windows/check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 build=$repo/build-windows
 started=$(date +%s)
+suite=1
+for arg in "$@"; do
+  case "$arg" in
+    --no-suite) suite=0 ;;
+    *) echo "check-windows.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 say() { printf '[check-windows %s] %s\n' "$(date +%H:%M:%S)" "$*"; }
 fail() {
@@ -39,11 +50,12 @@ setup=$build/dist/ksd-devo-$version-setup.exe
 [ -f "$zip" ] || fail "$zip is missing"
 [ -f "$setup" ] || fail "$setup is missing"
 
-check=$build/check
+check=${KSD_WINDOWS_CHECK_DIR:-$build/check}
 export WINEPREFIX=$check/wine
 export WINEDEBUG=-all
-# No Mono or Gecko download prompts while the prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko download prompts while the prefix is made; a crash ends the
+# program at once instead of waiting in Wine's debugger.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset QT_QPA_PLATFORM
 
 # wine_run SECONDS program [arguments]: one Windows program, ended after SECONDS.
@@ -93,11 +105,13 @@ cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 prefs_key='HKCU\Software\VEK\KSD-Devo'
 
 # 1. The suite.
-say "1. Qt Test suite under Wine (offscreen)"
-t0=$(date +%s)
-ctest --preset windows --parallel "$(nproc)" --timeout 600
-wine_wait
-say "suite: $(($(date +%s) - t0)) s"
+if [ $suite = 1 ]; then
+  say "1. Qt Test suite under Wine (offscreen)"
+  t0=$(date +%s)
+  ctest --preset windows --parallel "$(nproc)" --timeout 600
+  wine_wait
+  say "suite: $(($(date +%s) - t0)) s"
+fi
 
 # 2. The program from the zip, on the virtual screen.
 say "2. ksd-devo.exe --simulate from $name.zip"

@@ -30,7 +30,7 @@ if [ $# -eq 0 ]; then
 fi
 
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX=${XDG_CACHE_HOME:-$HOME/.cache}/ksd-devo/wine
 fi

@@ -5,6 +5,7 @@
 #include "Screenshot.h"
 #include "StartupWarmUp.h"
 #include "TForm1.h"
+#include "common/ProcessSetup.h"
 #include "sim/BackendChoice.h"
 #include "widgets/MessageBoxes.h"
 
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    processsetup::applyPlatformSettings();
     // Fonts are read on another processor while the application object connects
     // to the display, and made ready while the main window is built.
     StartupWarmUp warmUp;
