@@ -1,5 +1,6 @@
 #include "common/ProcessSetup.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace processsetup {
@@ -8,7 +9,7 @@ void applyPlatformSettings()
 {
 #if defined(Q_OS_WIN) && defined(Q_CC_MINGW)
     if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
-        qputenv("QT_ENABLE_REGEXP_JIT", "0");
+        qputenv("QT_ENABLE_REGEXP_JIT", QByteArrayLiteral("0"));
 #endif
 }
 
