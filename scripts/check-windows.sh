@@ -186,7 +186,7 @@ wine_run 300 "$setup" /S || fail "the silent install failed"
 wine_wait
 installed=
 for dir in "$WINEPREFIX/drive_c/Program Files/KSD-Devo" \
-  "$WINEPREFIX/drive_c/users/$USER/AppData/Local/Programs/KSD-Devo"; do
+  "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/KSD-Devo"; do
   [ -f "$dir/ksd-devo.exe" ] && installed=$dir
 done
 [ -n "$installed" ] || fail "the installer put no ksd-devo.exe where it should"
