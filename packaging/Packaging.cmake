@@ -25,6 +25,12 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/reports/ DESTINATION ${ksd_data_dir}/repor
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/handbuch/ DESTINATION ${ksd_data_dir}/handbuch
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 
+if(WIN32)
+  # What the program needs beside itself on Windows: Qt, its plugins and the
+  # compiler's run-time libraries.
+  include(${CMAKE_CURRENT_LIST_DIR}/windows/Deploy.cmake)
+  return()
+endif()
 if(NOT UNIX OR APPLE)
   return()
 endif()

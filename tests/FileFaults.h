@@ -78,6 +78,7 @@ struct AsAnotherUser {
         return geteuid() != 0;
     }
 #else
+    AsAnotherUser() = default;
     bool permissionsCount() const
     {
         return true;

@@ -3,6 +3,7 @@
 // preferences out of reach: the program's preference store and every other
 // QSettings of the run live in `settingsDir`, on every platform.
 #include "common/PreferenceStore.h"
+#include "common/ProcessSetup.h"
 
 #include <QDir>
 #include <QSettings>
@@ -11,6 +12,7 @@
 
 inline void useHeadlessEnvironment(const QString& settingsDir)
 {
+    processsetup::applyPlatformSettings();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);

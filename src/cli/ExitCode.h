@@ -59,6 +59,14 @@ inline constexpr std::array ExitCodeMeanings{
     ExitCodeMeaning{
         ExitCode::SeveralDevices,
         QT_TRANSLATE_NOOP("ksdctl", "mehrere Transmitter angeschlossen und keiner mit --device gewählt")},
+    ExitCodeMeaning{ExitCode::JournalBroken,
+                    QT_TRANSLATE_NOOP("ksdctl",
+                                      "die Kette des Journals ist unterbrochen: ein Eintrag verändert, "
+                                      "entfernt, verschoben oder unvollständig")},
+    ExitCodeMeaning{ExitCode::NotRecorded,
+                    QT_TRANSLATE_NOOP("ksdctl",
+                                      "der Transmitter wurde beschrieben, aber sein Eintrag fehlt im "
+                                      "Journal")},
 };
 
 // Every status is listed once, at the place of its number, so none can be left out.

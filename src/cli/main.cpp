@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "CommandLine.h"
 #include "Console.h"
+#include "common/ProcessSetup.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +19,7 @@ QString indented(QString message)
 
 int main(int argc, char** argv)
 {
+    processsetup::applyPlatformSettings();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ksdctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KSD_VERSION_STRING));

@@ -4,25 +4,41 @@ namespace prefs {
 
 namespace {
 
-QString& redirectedFile()
+struct Redirection {
+    QString path;
+    QSettings::Format format = QSettings::IniFormat;
+};
+
+Redirection& redirection()
 {
-    static QString file;
-    return file;
+    static Redirection redirected;
+    return redirected;
 }
 
 } // namespace
 
 QSettings openStore()
 {
-    if (!redirectedFile().isEmpty())
-        return QSettings(redirectedFile(), QSettings::IniFormat);
+    const Redirection& redirected = redirection();
+    if (!redirected.path.isEmpty())
+        return QSettings(redirected.path, redirected.format);
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VEK"),
                      QStringLiteral("KSD-Devo"));
 }
 
-void redirectStore(const QString& iniFile)
+void redirectStore(const QString& path, QSettings::Format format)
 {
-    redirectedFile() = iniFile;
+    redirection() = {path, format};
+}
+
+bool keepsValueTypes(const QSettings& store)
+{
+#ifdef Q_OS_WIN
+    return store.format() == QSettings::NativeFormat;
+#else
+    Q_UNUSED(store)
+    return false;
+#endif
 }
 
 } // namespace prefs

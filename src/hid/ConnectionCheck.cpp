@@ -85,6 +85,10 @@ ConnectionFindings checkConnection(HidBackend& backend, SystemProbe& probe, cons
         findings.userGroups = probe.userGroups();
     }
 
+    // The library starts once per program; asked again, it answers at once.
+    // Where it cannot start (Wine, a damaged system) it finds no device at all,
+    // and the report says why instead of sending the user to the cable.
+    findings.libraryStarted = input.simulated || backend.init() == 0;
     findings.matching = backend.enumerate(input.ids.VID, input.ids.PID);
     if (findings.matching.empty()) {
         findings.others = backend.enumerate(0, 0);

@@ -50,6 +50,7 @@ struct DeviceFinding {
 struct ConnectionFindings {
     ConnectionCheckInput input;
     ConnectionVerdict verdict = ConnectionVerdict::NotFound;
+    bool libraryStarted = true;            // the HID library started (hid_init); without it no device shows
     std::vector<HidDeviceInfo> matching;   // with the transmitter's identifiers
     std::vector<DeviceFinding> states;     // each of them, in the same order
     std::vector<HidDeviceInfo> others;     // every HID device, listed only when none matches

@@ -108,6 +108,12 @@ private:
             }
             break;
         case ConnectionVerdict::NotFound:
+            if (!f.libraryStarted) {
+                line(tr("Ergebnis: Die HID-Bibliothek (hidapi) lässt sich auf diesem System nicht starten, "
+                        "daher ist kein USB-Gerät zu sehen."));
+                line(tr("Ohne Messumformer lässt sich das Programm mit --simulate ausprobieren."));
+                break;
+            }
             line(tr("Ergebnis: Kein HID-Gerät mit den Kennungen %1 gefunden.").arg(ids()));
             line(tr("Ist der Messumformer angesteckt? Ein anderes USB-Kabel (mit Datenleitungen) oder eine "
                     "andere Buchse versuchen."));

@@ -25,8 +25,9 @@ struct Situation {
     hid::NodeHolders holders;
     QStringList rules;
     bool connectedHere = false;
-    QStringList busyPaths;   // listed, held by another program, do not open
-    QStringList deniedPaths; // listed, this user may not open them
+    QStringList busyPaths;     // listed, held by another program, do not open
+    QStringList deniedPaths;   // listed, this user may not open them
+    bool libraryFails = false; // hid_init fails (as under Wine), so nothing is listed
 };
 
 class ScriptedSystem final : public hid::HidBackend, public hid::SystemProbe {
@@ -36,7 +37,7 @@ public:
     int opens = 0;
     int closes = 0;
 
-    int init() override { return 0; }
+    int init() override { return m_situation.libraryFails ? -1 : 0; }
     int exit() override { return 0; }
     hid::HidDevice* open(std::uint16_t vendorId, std::uint16_t productId) override
     {
@@ -144,8 +145,11 @@ QList<Situation> situations()
     connected.devices = {kTransmitter};
     connected.connectedHere = true;
 
-    return {permission, permissionWithRule, busy,     failed, none, nothingAtAll,
-            wrongIds,   sharedWithAnother,  connected};
+    Situation noLibrary;
+    noLibrary.libraryFails = true;
+
+    return {permission, permissionWithRule, busy,      failed,   none, nothingAtAll,
+            wrongIds,   sharedWithAnother,  connected, noLibrary};
 }
 
 } // namespace
@@ -208,6 +212,11 @@ private slots:
         QTest::newRow("connected in this program")
             << 8 << V::ConnectedHere << QStringList{"mit diesem Programm verbunden"}
             << QStringList{"Achtung"};
+        QTest::newRow("HID library does not start")
+            << 9 << V::NotFound
+            << QStringList{"Die HID-Bibliothek (hidapi) lässt sich auf diesem System nicht starten",
+                           "mit --simulate ausprobieren"}
+            << QStringList{"Kein HID-Gerät mit den Kennungen", "USB-Kabel"};
     }
     void answers()
     {

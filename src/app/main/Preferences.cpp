@@ -7,18 +7,23 @@ namespace prefs {
 
 namespace {
 
-// A whole number as the preference store keeps it. The Windows registry keeps
-// types, so only an integer value counts there; the text-based stores of other
-// systems keep every value as text, so a plain decimal text counts there.
-std::optional<int> integerValue(const QVariant& value)
+// A whole number as the preference store keeps it. The registry keeps types:
+// there only a 32-bit integer (REG_DWORD) counts, and a value of any other type
+// counts as absent. Text-based stores keep every value as text, so a plain
+// decimal text counts there.
+std::optional<int> integerValue(const QVariant& value, bool typedStore)
 {
+    if (typedStore) {
+        if (value.typeId() == QMetaType::Int)
+            return value.toInt();
+        return std::nullopt;
+    }
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         return static_cast<int>(value.toLongLong());
-#ifndef Q_OS_WIN
     case QMetaType::QString: {
         bool ok = false;
         const int number = value.toString().trimmed().toInt(&ok, 10);
@@ -26,7 +31,6 @@ std::optional<int> integerValue(const QVariant& value)
             return number;
         return std::nullopt;
     }
-#endif
     default:
         return std::nullopt;
     }
@@ -38,9 +42,10 @@ Preferences read()
 {
     Preferences p;
     QSettings store = openStore();
-    if (const auto lang = integerValue(store.value(QStringLiteral("lang"))))
+    const bool typed = keepsValueTypes(store);
+    if (const auto lang = integerValue(store.value(QStringLiteral("lang")), typed))
         p.languageIndex = *lang;
-    if (const auto intern = integerValue(store.value(QStringLiteral("intern"))))
+    if (const auto intern = integerValue(store.value(QStringLiteral("intern")), typed))
         p.internMode = *intern;
     return p;
 }

@@ -4,6 +4,7 @@
 #include "ApplicationSetup.h"
 #include "Screenshot.h"
 #include "TForm1.h"
+#include "common/ProcessSetup.h"
 #include "sim/BackendChoice.h"
 #include "widgets/MessageBoxes.h"
 
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    processsetup::applyPlatformSettings();
     QApplication app(argc, argv);
     appsetup::setUpApplication();
 
