@@ -1,12 +1,13 @@
 #include "journal/JournalEntry.h"
 
+#include "protocol/MeasurementCsv.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <array>
-#include <cstdlib>
 #include <utility>
 
 namespace journal {
@@ -227,12 +228,8 @@ QString resultText(Result result)
 
 QString timeText(const QDateTime& time)
 {
-    const int offset = time.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QLatin1Char(offset < 0 ? '-' : '+') +
-           QStringLiteral("%1:%2")
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    // Written as the recording's CSV writes its times, so both read alike.
+    return protocol::csv::timeText(time);
 }
 
 } // namespace journal
